@@ -1,18 +1,64 @@
 #include "draw/drawcommand.h"
 
+#include "draw/historyload.h"
+#include "draw/random.h"
+
 #include <QDir>
+
+#include <algorithm>
+#include <array>
+#include <span>
 
 namespace pikodane {
 
 QString historyFilePath()
 {
-    return QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("data/zenhonsuji.csv")));
+    return QDir::toNativeSeparators(
+        QDir::current().filePath(QStringLiteral("data/zenhonsuji.csv")));
 }
 
-std::optional<QString> drawCommand(HistoryTable &, qint16 &, NumberBoxes &, UniformRandom &,
-                                   const QString &)
+void drawNumbers(const HistoryTable &table, qint16 &current, NumberBoxes &boxes,
+                 UniformRandom &generator, int maxTries)
 {
-    return QStringLiteral("未実装");
+    std::array<qint16, NumberBoxes::count> shown{};
+    for (int box = 0; box < NumberBoxes::count; ++box) {
+        // The numbers of boxes 0 .. box - 1, as the boxes show them now.
+        std::size_t shownCount = 0;
+        for (int earlier = 0; earlier < box; ++earlier) {
+            bool ok = false;
+            const qint16 number = boxes.number(earlier).trimmed().toShort(&ok, 10);
+            if (ok)
+                shown[shownCount++] = number;
+        }
+        const std::span<const qint16> taken(shown.data(), shownCount);
+        const auto isTaken = [&taken](qint16 value) {
+            return std::find(taken.begin(), taken.end(), value) != taken.end();
+        };
+
+        current = random(table, generator);
+        for (int tries = 1; isTaken(current); ++tries) {
+            if (tries >= maxTries) {
+                // Only reached when one number fills most cells; the fallback is never
+                // empty once checkDrawable passed, but keep the last candidate if it is.
+                current = randomOther(table, taken, generator).value_or(current);
+                break;
+            }
+            current = random(table, generator);
+        }
+        boxes.setNumber(box, QString::number(current));
+    }
+}
+
+std::optional<QString> drawCommand(HistoryTable &table, qint16 &current, NumberBoxes &boxes,
+                                   UniformRandom &generator, const QString &historyPath)
+{
+    auto error = loadHistoryFile(historyPath, table);
+    if (!error)
+        error = checkDrawable(table);
+    if (error)
+        return historyErrorMessage(*error, historyPath);
+    drawNumbers(table, current, boxes, generator);
+    return std::nullopt;
 }
 
 } // namespace pikodane

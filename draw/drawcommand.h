@@ -15,11 +15,25 @@ class UniformRandom;
 // working directory, written with the platform's separators.
 [[nodiscard]] QString historyFilePath();
 
+// Tries of random() for one box before its number is taken directly among the numbers
+// not yet shown (randomOther), which gives the same chances in bounded time.
+inline constexpr int triesBeforeDirectPick = 64;
+
+// Fills boxes 0 to 5, in this order, from `table`: box 0 takes one candidate of random();
+// box k takes candidates until one differs numerically from every one of boxes 0 to
+// k - 1, read back from `boxes` (a text that is not a number matches nothing). After
+// `maxTries` equal candidates the box's number is taken by randomOther() instead.
+// `current` is left at the last candidate taken. checkDrawable(table) must have passed.
+void drawNumbers(const HistoryTable &table, qint16 &current, NumberBoxes &boxes,
+                 UniformRandom &generator, int maxTries = triesBeforeDirectPick);
+
 // The command behind 「当たれ！！」: reloads `table` from `historyPath`, then fills boxes
 // 0 to 5 with six different numbers taken from random cells of the table, keeping
 // `current` as the last candidate taken.
-// Returns nothing on success; otherwise the message to show the user, and then the
-// boxes have not been touched.
+// Returns nothing on success; otherwise the message to show the user (see
+// historyErrorMessage), and then the boxes have not been touched: when the file cannot
+// be read, holds a faulty field or record count, or offers fewer than six different
+// numbers in columns 0 to 4.
 [[nodiscard]] std::optional<QString> drawCommand(HistoryTable &table, qint16 &current,
                                                  NumberBoxes &boxes, UniformRandom &generator,
                                                  const QString &historyPath);

@@ -1,9 +1,88 @@
 #include "draw/random.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+
 namespace pikodane {
 
-void ClockSeededRandom::reseed() {}
-float ClockSeededRandom::next() { return 0.0F; }
-qint16 random(const HistoryTable &table, UniformRandom &) { return table.cells[0][0]; }
+namespace {
+
+constexpr std::uint64_t golden = 0x9E3779B97F4A7C15ULL;
+
+std::uint64_t mix(std::uint64_t z)
+{
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+constexpr int drawnColumns = 5; // column 5 of the history is never drawn
+
+} // namespace
+
+void ClockSeededRandom::reseed()
+{
+    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+    ++m_reseeds;
+    // Within one clock tick the counter alone changes the seed, and since multiplying by
+    // an odd constant is a bijection, two seeds with the same clock reading differ.
+    std::uint64_t seed = mix(static_cast<std::uint64_t>(ticks)) + m_reseeds * golden;
+    if (seed == m_lastSeed)
+        seed += golden; // a different clock reading happened to give the last seed
+    m_lastSeed = seed;
+    m_state = seed;
+}
+
+float ClockSeededRandom::next()
+{
+    m_state += golden;
+    // The top 24 bits scaled by 2^-24: exact in a float, at most 1 - 2^-24.
+    return static_cast<float>(mix(m_state) >> 40) * 0x1p-24F;
+}
+
+int scaledIndex(float u, int bound)
+{
+    if (!(u > 0.0F)) // also catches NaN
+        return 0;
+    const float scaled = std::floor(u * static_cast<float>(bound));
+    if (!(scaled < static_cast<float>(bound)))
+        return bound - 1;
+    return static_cast<int>(scaled);
+}
+
+qint16 random(const HistoryTable &table, UniformRandom &generator)
+{
+    generator.reseed();
+    const float u1 = generator.next();
+    const float u2 = generator.next();
+    if (table.rowCount <= 0)
+        return 0;
+    const int column = scaledIndex(u1, drawnColumns);
+    const int row = scaledIndex(u2, std::min<int>(table.rowCount, HistoryTable::maxRows));
+    return table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+}
+
+std::optional<qint16> randomOther(const HistoryTable &table, std::span<const qint16> excluded,
+                                  UniformRandom &generator)
+{
+    std::array<qint16, std::size_t{HistoryTable::maxRows} * drawnColumns> allowed{};
+    std::size_t count = 0;
+    const int rows = std::clamp<int>(table.rowCount, 0, HistoryTable::maxRows);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < drawnColumns; ++column) {
+            const qint16 value =
+                table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            if (std::find(excluded.begin(), excluded.end(), value) == excluded.end())
+                allowed[count++] = value;
+        }
+    }
+    generator.reseed();
+    const float u = generator.next();
+    if (count == 0)
+        return std::nullopt;
+    return allowed[static_cast<std::size_t>(scaledIndex(u, static_cast<int>(count)))];
+}
 
 } // namespace pikodane

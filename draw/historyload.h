@@ -1,0 +1,64 @@
+#pragma once
+
+#include "draw/historytable.h"
+
+#include <QString>
+
+#include <optional>
+
+QT_BEGIN_NAMESPACE
+class QIODevice;
+QT_END_NAMESPACE
+
+namespace pikodane {
+
+// Why a history could not be loaded, or cannot be drawn from.
+enum class HistoryErrorKind
+{
+    Missing,          // no file at the path
+    CannotOpen,       // the file exists but could not be opened; text: the reason
+    ReadFailed,       // reading stopped with an error; text: the reason
+    EmptyField,       // nothing between two commas, or between a comma and the line end
+    NotAnInteger,     // text: the field
+    OutOfRange,       // an integer outside -32768 .. 32767; text: the field
+    EndsInsideRecord, // the file ends before the sixth field of a record; text: its fields
+    TooManyRecords,   // a 202nd record starts; text: its first field
+    TooLarge,         // more than maxHistoryBytes without any other error
+    TooFewNumbers,    // fewer than six different numbers to draw; text: those numbers
+};
+
+struct HistoryError
+{
+    HistoryErrorKind kind = HistoryErrorKind::Missing;
+    int line = 0;  // 1-based line of the offending text, 0 where there is none
+    QString text;  // the offending text, shortened to a readable length
+    int count = 0; // EndsInsideRecord: fields read of the last record;
+                   // TooFewNumbers: the different numbers found; TooLarge: the byte limit
+    friend bool operator==(const HistoryError &, const HistoryError &) = default;
+};
+
+// A real history is a few kilobytes; reading gives up after this many bytes, so that a
+// huge file of blank lines is refused as quickly as one of numbers.
+inline constexpr qint64 maxHistoryBytes = qint64{1} << 20;
+
+// Reads `device` (open for reading) from its current position into `table`, from row 0.
+// A record is the next six fields, whatever the lines; a comma or a line end (LF, CR LF
+// or CR) closes a field. Blanks (space, tab) around a number, blank lines, a UTF-8
+// byte-order mark at the very start and a missing final line end are accepted.
+// Reading stops at the first error, at the start of a 202nd record or after
+// maxHistoryBytes, in fixed-size chunks, so memory does not grow with the input.
+// On error, table.rowCount is the number of complete records read before it.
+[[nodiscard]] std::optional<HistoryError> loadHistory(QIODevice &device, HistoryTable &table);
+
+// Opens the file at `path`, reads it as above and closes it again before returning.
+[[nodiscard]] std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &table);
+
+// TooFewNumbers when columns 0 to 4 of the loaded rows hold fewer than six different
+// numbers, so that six different boxes could never be drawn (no rows is such a case).
+[[nodiscard]] std::optional<HistoryError> checkDrawable(const HistoryTable &table);
+
+// The message for the user: names the file at `path` (absolute, with the platform's
+// separators) and, where there is one, the line and the offending text.
+[[nodiscard]] QString historyErrorMessage(const HistoryError &error, const QString &path);
+
+} // namespace pikodane
