@@ -1,0 +1,184 @@
+#include "app/frmmain.h"
+
+#include "app/appsetup.h"
+#include "draw/drawcommand.h"
+#include "drawlog/savecommand.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+constexpr QSize clientSize(411, 266);
+constexpr QColor yellow(255, 255, 0);
+
+QFont japaneseFont(qreal pointSize, bool bold = false)
+{
+    QFont font(pikodane::requestedFamily());
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+void paintYellow(QWidget *widget, QPalette::ColorRole role)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, yellow);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+frmmain::frmmain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmmain"));
+    setWindowTitle(QStringLiteral("pikodane"));
+
+    createControls();
+    createActions();
+
+    // The layout is fixed in pixels: the window neither grows nor shrinks.
+    adjustSize();
+    setFixedSize(sizeHint());
+
+    cmdatare->setFocus(Qt::OtherFocusReason);
+}
+
+void frmmain::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(clientSize);
+    paintYellow(client, QPalette::Window);
+    setCentralWidget(client);
+
+    cmdatare = new QPushButton(QStringLiteral("当たれ！！"), client);
+    cmdatare->setObjectName(QStringLiteral("cmdatare"));
+    cmdatare->setGeometry(128, 24, 153, 57);
+    cmdatare->setFont(japaneseFont(15.75, true));
+    cmdatare->setAutoDefault(false);
+    paintYellow(cmdatare, QPalette::Button);
+    cmdatare->setAccessibleName(QStringLiteral("当たれ！！"));
+    cmdatare->setAccessibleDescription(QStringLiteral("過去の当選番号から6つの番号を抽選します"));
+    connect(cmdatare, &QPushButton::clicked, this, &frmmain::draw);
+
+    const QFont numberFont = japaneseFont(36);
+    for (int i = 0; i < count; ++i) {
+        auto *box = new QLineEdit(client);
+        box->setObjectName(QStringLiteral("txtnumber_%1").arg(i));
+        box->setGeometry(16 + 64 * i, 120, 57, 57);
+        box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        box->setFont(pikodane::fitTwoDigits(numberFont, *box));
+        box->setAccessibleName(QStringLiteral("番号%1").arg(i + 1));
+        box->setAccessibleDescription(QStringLiteral("抽選された%1番目の番号").arg(i + 1));
+        txtnumber[static_cast<std::size_t>(i)] = box;
+    }
+
+    txtbikou = new QLineEdit(client);
+    txtbikou->setObjectName(QStringLiteral("txtbikou"));
+    txtbikou->setGeometry(56, 208, 337, 18);
+    txtbikou->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    txtbikou->setAccessibleName(QStringLiteral("備考"));
+    txtbikou->setAccessibleDescription(QStringLiteral("保存する行に添える自由なメモ"));
+
+    Label1 = new QLabel(QStringLiteral("備考："), client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(16, 208, 33, 17);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setBuddy(txtbikou);
+    paintYellow(Label1, QPalette::Window);
+
+    QWidget *previous = cmdatare;
+    for (QLineEdit *box : txtnumber) {
+        setTabOrder(previous, box);
+        previous = box;
+    }
+    setTabOrder(previous, txtbikou);
+}
+
+void frmmain::createActions()
+{
+    open = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    open->setObjectName(QStringLiteral("open"));
+    open->menuAction()->setObjectName(QStringLiteral("open"));
+
+    seve = open->addAction(QStringLiteral("保存(&S)"));
+    seve->setObjectName(QStringLiteral("seve"));
+    seve->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(seve, &QAction::triggered, this, &frmmain::save);
+
+    rend = open->addAction(QStringLiteral("pikodaneの終了(&X)"));
+    rend->setObjectName(QStringLiteral("rend"));
+    connect(rend, &QAction::triggered, this, &frmmain::endProgram);
+
+    hensyu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    hensyu->setObjectName(QStringLiteral("hensyu"));
+    hensyu->menuAction()->setObjectName(QStringLiteral("hensyu"));
+
+    kuria = hensyu->addAction(QStringLiteral("表示データクリア(&D)"));
+    kuria->setObjectName(QStringLiteral("kuria"));
+    kuria->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(kuria, &QAction::triggered, this, &frmmain::clearBoxes);
+}
+
+QString frmmain::number(int index) const
+{
+    return txtnumber.at(static_cast<std::size_t>(index))->text();
+}
+
+void frmmain::setNumber(int index, const QString &text)
+{
+    txtnumber.at(static_cast<std::size_t>(index))->setText(text);
+}
+
+QString frmmain::note() const
+{
+    return txtbikou->text();
+}
+
+void frmmain::showMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("pikodane"), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("message"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void frmmain::draw()
+{
+    if (const auto message = pikodane::drawCommand(m_history, m_current, *this, m_random,
+                                                   pikodane::historyFilePath()))
+        showMessage(*message);
+}
+
+void frmmain::save()
+{
+    std::array<QString, count> boxes;
+    for (int i = 0; i < count; ++i)
+        boxes[static_cast<std::size_t>(i)] = number(i);
+    if (const auto message = pikodane::saveCommand(boxes, note(), QDateTime::currentDateTime(),
+                                                   pikodane::logFilePath()))
+        showMessage(*message);
+}
+
+void frmmain::clearBoxes()
+{
+    for (int i = 0; i < count; ++i)
+        setNumber(i, QString());
+    txtbikou->clear();
+}
+
+void frmmain::endProgram()
+{
+    QApplication::exit(0);
+}

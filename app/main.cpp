@@ -1,0 +1,14 @@
+#include "app/appsetup.h"
+#include "app/frmmain.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    pikodane::setupApplication(app);
+
+    frmmain window;
+    window.show();
+    return QApplication::exec();
+}

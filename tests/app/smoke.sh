@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Starts the real program on a virtual X display, sees its window appear, and checks that
+# the program ends with status 0 both when its window is closed and through its exit entry.
+set -euo pipefail
+
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'kill "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 20 number <&"$fd" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$number"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+start() {
+    (cd "$work" && exec "$program") >"$work/out.log" 2>&1 &
+    pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^pikodane$' | head -n 1) || {
+        echo "no window titled pikodane appeared"; cat "$work/out.log"; exit 1; }
+}
+
+finish() {
+    local what=$1 status=0
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "$what: the program is still running"; kill "$pid"; exit 1
+    fi
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || { echo "$what: exit status $status"; cat "$work/out.log"; exit 1; }
+    echo "$what: ended with status 0"
+}
+
+# Closing the window ends the program.
+start
+python3 "$here/close_window.py" "$window"
+finish "window closed"
+
+# ファイル(&F) → pikodaneの終了(&X) ends it too.
+start
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+f
+sleep 0.5
+xdotool key x
+finish "exit entry"
+
+[ ! -e "$work/seve.txt" ] || { echo "a log was written"; exit 1; }

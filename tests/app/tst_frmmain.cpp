@@ -1,0 +1,395 @@
+// The main window: layout, fonts, menus, shortcuts, clearing and the message box.
+
+#include "app/appsetup.h"
+#include "app/frmmain.h"
+#include "windowdriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyleOptionFrame>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor yellow(255, 255, 0);
+
+// The names of every control that can take the focus, in tab order.
+QStringList focusableControls()
+{
+    QStringList names{u"cmdatare"_s};
+    for (int i = 0; i < 6; ++i)
+        names << u"txtnumber_%1"_s.arg(i);
+    names << u"txtbikou"_s;
+    return names;
+}
+
+bool isJapaneseGothic(const QString &family)
+{
+    return family == pikodane::requestedFamily() || pikodane::substituteFamilies().contains(family);
+}
+
+} // namespace
+
+class FrmmainTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowFrame();
+    void controls_data();
+    void controls();
+    void tabOrderAndStartFocus();
+    void menus_data();
+    void menus();
+    void shortcutsFromEveryControl_data();
+    void shortcutsFromEveryControl();
+    void shortcutsWhileComposing();
+    void clearingTouchesNoFile();
+    void messageBox();
+    void twoDigitsShowWhole_data();
+    void twoDigitsShowWhole();
+    void japaneseInputInTheNote();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_workDir;
+    QString m_previousDir;
+};
+
+void FrmmainTest::init()
+{
+    // Each test works in a folder of its own, so that nothing it does can reach a real log.
+    m_previousDir = QDir::currentPath();
+    m_workDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_workDir->isValid());
+    QVERIFY(QDir::setCurrent(m_workDir->path()));
+}
+
+void FrmmainTest::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+    m_workDir.reset();
+}
+
+void FrmmainTest::windowFrame()
+{
+    const auto window = showFreshWindow();
+    QCOMPARE(window->objectName(), u"frmmain"_s);
+    QCOMPARE(window->windowTitle(), u"pikodane"_s);
+
+    // The client area below the menu bar is 411 x 266 and yellow, and the window is fixed.
+    QWidget *client = window->centralWidget();
+    QCOMPARE(client->size(), QSize(411, 266));
+    QCOMPARE(client->mapTo(window.get(), QPoint(0, 0)).y(), window->menuBar()->height());
+    QVERIFY(client->autoFillBackground());
+    QCOMPARE(client->palette().color(QPalette::Window), yellow);
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QCOMPARE(window->height(), window->menuBar()->height() + 266);
+
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(39, 38)});
+}
+
+void FrmmainTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<qreal>("pointSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("yellowBackground");
+
+    const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
+    QTest::newRow("cmdatare") << u"cmdatare"_s << u"当たれ！！"_s << QRect(128, 24, 153, 57)
+                              << 15.75 << true << 0 << true;
+    for (int i = 0; i < 6; ++i)
+        QTest::addRow("txtnumber_%d", i)
+            << u"txtnumber_%1"_s.arg(i) << QString() << QRect(16 + 64 * i, 120, 57, 57) << 36.0
+            << false << left << false;
+    QTest::newRow("txtbikou") << u"txtbikou"_s << QString() << QRect(56, 208, 337, 18) << 9.0
+                              << false << left << false;
+    QTest::newRow("Label1") << u"Label1"_s << u"備考："_s << QRect(16, 208, 33, 17) << 9.0 << false
+                            << int(Qt::AlignCenter) << true;
+}
+
+void FrmmainTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, geometry);
+    QFETCH(qreal, pointSize);
+    QFETCH(bool, bold);
+    QFETCH(int, alignment);
+    QFETCH(bool, yellowBackground);
+
+    const auto window = showFreshWindow();
+    auto *widget = window->findChild<QWidget *>(name);
+    QVERIFY2(widget != nullptr, qPrintable(name));
+    QCOMPARE(widget->parentWidget(), window->centralWidget());
+    QCOMPARE(widget->geometry(), geometry);
+    QVERIFY(widget->isVisible());
+
+    // Every text asks for the Japanese Gothic face and gets it or one of its substitutes.
+    QCOMPARE(widget->font().family(), pikodane::requestedFamily());
+    QCOMPARE(widget->font().pointSizeF(), pointSize);
+    QCOMPARE(widget->font().bold(), bold);
+    const QString shownFamily = QFontInfo(widget->font()).family();
+    QVERIFY2(isJapaneseGothic(shownFamily), qPrintable(shownFamily));
+
+    if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        QCOMPARE(button->text(), text);
+        QCOMPARE(button->palette().color(QPalette::Button), yellow);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(int(edit->alignment()), alignment);
+        QVERIFY(!edit->isReadOnly());
+        QCOMPARE(edit->maxLength(), 32767);
+        QVERIFY(edit->validator() == nullptr);
+    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(int(label->alignment()), alignment);
+    } else {
+        QFAIL("unexpected kind of control");
+    }
+    if (yellowBackground) {
+        QVERIFY(widget->autoFillBackground());
+        const QPalette::ColorRole role =
+            qobject_cast<QPushButton *>(widget) ? QPalette::Button : QPalette::Window;
+        QCOMPARE(widget->palette().color(role), yellow);
+    }
+}
+
+void FrmmainTest::tabOrderAndStartFocus()
+{
+    const auto window = showFreshWindow();
+    const QStringList order = focusableControls();
+    QCOMPARE(QApplication::focusWidget()->objectName(), order.first());
+
+    // Tab walks the controls in order and comes back round to the button.
+    for (qsizetype i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
+    }
+    QVERIFY(!window->findChild<QLabel *>(u"Label1"_s)->focusPolicy());
+}
+
+void FrmmainTest::menus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+
+    QTest::newRow("seve") << u"seve"_s << u"open"_s << u"保存(&S)"_s << QKeySequence(u"Ctrl+S"_s);
+    QTest::newRow("rend") << u"rend"_s << u"open"_s << u"pikodaneの終了(&X)"_s << QKeySequence();
+    QTest::newRow("kuria") << u"kuria"_s << u"hensyu"_s << u"表示データクリア(&D)"_s
+                           << QKeySequence(u"Ctrl+D"_s);
+}
+
+void FrmmainTest::menus()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+
+    const auto window = showFreshWindow();
+
+    // The menu bar holds ファイル(&F) and then 編集(&E), nothing else.
+    const QList<QAction *> bar = window->menuBar()->actions();
+    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar[0]->text(), u"ファイル(&F)"_s);
+    QCOMPARE(bar[0]->objectName(), u"open"_s);
+    QCOMPARE(bar[1]->text(), u"編集(&E)"_s);
+    QCOMPARE(bar[1]->objectName(), u"hensyu"_s);
+
+    auto *parentMenu = window->findChild<QMenu *>(menu);
+    QVERIFY(parentMenu != nullptr);
+    auto *action = window->findChild<QAction *>(name);
+    QVERIFY(action != nullptr);
+    QVERIFY(parentMenu->actions().contains(action));
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), shortcut);
+}
+
+void FrmmainTest::shortcutsFromEveryControl_data()
+{
+    QTest::addColumn<QString>("focus");
+    for (const QString &name : focusableControls())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void FrmmainTest::shortcutsFromEveryControl()
+{
+    QFETCH(QString, focus);
+
+    const auto window = showFreshWindow();
+    for (int i = 0; i < 6; ++i)
+        window->setNumber(i, QString::number(10 + i));
+    auto *note = window->findChild<QLineEdit *>(u"txtbikou"_s);
+    note->setText(u"メモ"_s);
+
+    auto *target = window->findChild<QWidget *>(focus);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    if (auto *edit = qobject_cast<QLineEdit *>(target))
+        QTest::keyClicks(edit, u"12"_s);
+
+    // Ctrl+D empties every box and the note, wherever the focus is.
+    QTest::keyClick(target, Qt::Key_D, Qt::ControlModifier);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(window->number(i), QString());
+    QCOMPARE(note->text(), QString());
+
+    // Ctrl+S reaches the save command: with box 0 now empty it says nothing is drawn.
+    MessageDriver driver;
+    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(driver.texts(), QStringList{u"保存する番号が抽選されていません。"_s});
+    QVERIFY(!QFile::exists(u"seve.txt"_s));
+}
+
+void FrmmainTest::shortcutsWhileComposing()
+{
+    // A Japanese input method may hold uncommitted text in a box when Ctrl+D comes.
+    const auto window = showFreshWindow();
+    auto *box = window->findChild<QLineEdit *>(u"txtnumber_2"_s);
+    box->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    window->setNumber(0, u"7"_s);
+    QInputMethodEvent preedit(u"じゅう"_s, {});
+    QApplication::sendEvent(box, &preedit);
+
+    QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(window->number(0), QString());
+    QCOMPARE(window->number(2), QString());
+}
+
+void FrmmainTest::clearingTouchesNoFile()
+{
+    const auto window = showFreshWindow();
+    auto *kuria = window->findChild<QAction *>(u"kuria"_s);
+    auto *note = window->findChild<QLineEdit *>(u"txtbikou"_s);
+
+    // Clearing twice: boxes already empty stay empty.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0) {
+            for (int i = 0; i < 6; ++i)
+                window->setNumber(i, QString::number(i + 1));
+            note->setText(u"a,b"_s);
+        }
+        kuria->trigger();
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(window->number(i), QString());
+        QCOMPARE(window->note(), QString());
+    }
+    QCOMPARE(QDir::current().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void FrmmainTest::messageBox()
+{
+    const auto window = showFreshWindow();
+    MessageDriver driver;
+    window->showMessage(u"テストの知らせ"_s);
+
+    QCOMPARE(driver.messages().size(), 1);
+    const SeenMessage &seen = driver.messages().first();
+    QCOMPARE(seen.title, u"pikodane"_s);
+    QCOMPARE(seen.text, u"テストの知らせ"_s);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QVERIFY(seen.modal);
+}
+
+void FrmmainTest::twoDigitsShowWhole_data()
+{
+    // The program's own face, and every installed substitute in its place.
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QStringList families{pikodane::requestedFamily()};
+    for (const QString &family : pikodane::substituteFamilies())
+        if (QFontDatabase::hasFamily(family))
+            families << family;
+    for (const QString &family : families)
+        for (const QString &text : {u"43"_s, u"88"_s, u"-9"_s, u"10"_s})
+            QTest::addRow("%s %s", qPrintable(family), qPrintable(text)) << family << text;
+}
+
+void FrmmainTest::twoDigitsShowWhole()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+
+    const auto window = showFreshWindow();
+    auto *box = window->findChild<QLineEdit *>(u"txtnumber_5"_s);
+    QFont font = box->font();
+    font.setFamily(family);
+    box->setFont(pikodane::fitTwoDigits(font, *box));
+    QCOMPARE(box->font().pointSizeF(), 36.0);
+    box->setText(text);
+    box->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+
+    // With the cursor at the start and then at the end, the cursor moves by the full
+    // width of the text: the box never scrolled part of it out of view.
+    const auto cursorX = [box](int position) {
+        box->setCursorPosition(position);
+        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int start = cursorX(0);
+    const int end = cursorX(int(text.size()));
+    const QFontMetrics metrics(box->font());
+    QCOMPARE(end - start, metrics.horizontalAdvance(text));
+
+    // The glyphs and the cursor after them lie inside the frame of the box.
+    const QRect inside = box->rect().adjusted(1, 1, -1, -1);
+    const QRect glyphs = metrics.boundingRect(text).translated(start, 0);
+    QVERIFY2(glyphs.left() >= inside.left() && glyphs.right() <= inside.right() &&
+                 end <= inside.right(),
+             qPrintable(u"text %1..%2, cursor %3, room %4..%5"_s.arg(glyphs.left())
+                            .arg(glyphs.right())
+                            .arg(end)
+                            .arg(inside.left())
+                            .arg(inside.right())));
+    QVERIFY2(metrics.height() <= inside.height(), qPrintable(QString::number(metrics.height())));
+}
+
+void FrmmainTest::japaneseInputInTheNote()
+{
+    const auto window = showFreshWindow();
+    auto *note = window->findChild<QLineEdit *>(u"txtbikou"_s);
+    note->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), note);
+
+    // An input method first shows the reading, then commits the converted text.
+    QInputMethodEvent preedit(u"きょうのよそう"_s, {});
+    QApplication::sendEvent(note, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(u"今日の予想"_s);
+    QApplication::sendEvent(note, &commit);
+    QCOMPARE(window->note(), u"今日の予想"_s);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    pikodane::setupApplication(app);
+    FrmmainTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_frmmain.moc"
