@@ -1,0 +1,262 @@
+// The log line: its date and time forms, its exact bytes in code page 932, and the
+// characters it folds or refuses.
+
+#include "drawlog/cp932.h"
+#include "drawlog/logline.h"
+
+#include <QLocale>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace pikodane;
+using Reason = UnsavableCharacter::Reason;
+
+Q_DECLARE_METATYPE(pikodane::UnsavableCharacter::Reason)
+
+namespace {
+
+std::array<QString, 6> sixBoxes(const QStringList &texts)
+{
+    std::array<QString, 6> boxes;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i] = texts.value(static_cast<qsizetype>(i));
+    return boxes;
+}
+
+QDateTime at(int year, int month, int day, int hour, int minute, int second, int ms = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), QTimeZone::utc());
+}
+
+QString ucs4(char32_t code)
+{
+    return QString::fromUcs4(&code, 1);
+}
+
+// "日付：2026/01/059:05:03番号：" in code page 932.
+const QByteArray linePrefix = QByteArray("\x93\xfa\x95\x74\x81\x46"
+                                         "2026/01/05"
+                                         "9:05:03"
+                                         "\x94\xd4\x8d\x86\x81\x46");
+
+} // namespace
+
+class LogLineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dateAndTime_data();
+    void dateAndTime();
+    void bytes_data();
+    void bytes();
+    void folded_data();
+    void folded();
+    void refused_data();
+    void refused();
+};
+
+void LogLineTest::dateAndTime_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("dateAndTime");
+
+    QTest::newRow("single-digit hour") << at(2026, 1, 5, 9, 5, 3) << QStringLiteral("ja_JP")
+                                       << QStringLiteral("2026/01/059:05:03");
+    QTest::newRow("midnight") << at(2026, 1, 1, 0, 0, 0) << QStringLiteral("ja_JP")
+                              << QStringLiteral("2026/01/010:00:00");
+    QTest::newRow("last second of the year")
+        << at(2025, 12, 31, 23, 59, 59) << QStringLiteral("ja_JP")
+        << QStringLiteral("2025/12/3123:59:59");
+    QTest::newRow("milliseconds dropped")
+        << at(2026, 11, 28, 13, 7, 9, 999) << QStringLiteral("ja_JP")
+        << QStringLiteral("2026/11/2813:07:09");
+    // The same forms whatever the user's locale writes.
+    QTest::newRow("US locale") << at(2026, 1, 5, 9, 5, 3) << QStringLiteral("en_US")
+                               << QStringLiteral("2026/01/059:05:03");
+    QTest::newRow("German locale") << at(2026, 1, 5, 9, 5, 3) << QStringLiteral("de_DE")
+                                   << QStringLiteral("2026/01/059:05:03");
+    QTest::newRow("locale with its own digits")
+        << at(2026, 1, 5, 9, 5, 3) << QStringLiteral("ar_EG")
+        << QStringLiteral("2026/01/059:05:03");
+}
+
+void LogLineTest::dateAndTime()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QString, locale);
+    QFETCH(QString, dateAndTime);
+
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    const QString line = logLine(sixBoxes({QStringLiteral("1")}), {}, now);
+    QLocale::setDefault(previous);
+
+    QCOMPARE(line, QStringLiteral("日付：") + dateAndTime + QStringLiteral("番号：1,,,,,,\r\n"));
+}
+
+void LogLineTest::bytes_data()
+{
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QByteArray>("afterPrefix");
+
+    QTest::newRow("drawn numbers, empty note")
+        << QStringList{QStringLiteral("5"),  QStringLiteral("12"), QStringLiteral("19"),
+                       QStringLiteral("23"), QStringLiteral("33"), QStringLiteral("41")}
+        << QString() << QByteArray("5,12,19,23,33,41,\r\n");
+    QTest::newRow("box 3 emptied by hand")
+        << QStringList{QStringLiteral("5"), QStringLiteral("12"), QStringLiteral("19"),
+                       QString(),           QStringLiteral("33"), QStringLiteral("41")}
+        << QString() << QByteArray("5,12,19,,33,41,\r\n");
+    QTest::newRow("only box 0") << QStringList{QStringLiteral("7")} << QString()
+                                << QByteArray("7,,,,,,\r\n");
+    QTest::newRow("hand-edited texts")
+        << QStringList{QStringLiteral(" 7"),  QStringLiteral("-1"), QStringLiteral("99999"),
+                       QStringLiteral("abc"), QStringLiteral("①"),  QStringLiteral("ｱｲ")}
+        << QString() << QByteArray(" 7,-1,99999,abc,\x87\x40,\xb1\xb2,\r\n");
+    QTest::newRow("box text with a comma")
+        << QStringList{QStringLiteral("1,2"), QStringLiteral("3")} << QString()
+        << QByteArray("1,2,3,,,,,\r\n");
+    QTest::newRow("note with commas and Japanese")
+        << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                       QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}
+        << QStringLiteral("当たれ,メモ、テスト,")
+        << QByteArray("1,2,3,4,5,6,\x93\x96\x82\xbd\x82\xea,"
+                      "\x83\x81\x83\x82\x81\x41\x83\x65\x83\x58\x83\x67,\r\n");
+    QTest::newRow("note with tab and blanks")
+        << QStringList{QStringLiteral("1")} << QStringLiteral(" a\tb 　")
+        << QByteArray("1,,,,,, a\tb \x81\x40\r\n");
+    // Code page 932 has one code each for \ and ¥, and for ~ and ‾: Japanese fonts draw
+    // 0x5C as ¥ and 0x7E as ‾.
+    QTest::newRow("backslash, yen, tilde, overline")
+        << QStringList{QStringLiteral("1")} << QStringLiteral("\\¥~‾")
+        << QByteArray("1,,,,,,\x5c\x5c\x7e\x7e\r\n");
+    QTest::newRow("wave dash typed on Linux")
+        << QStringList{QStringLiteral("1")} << QStringLiteral("1〜3")
+        << QByteArray("1,,,,,,1\x81\x60"
+                      "3\r\n");
+}
+
+void LogLineTest::bytes()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, note);
+    QFETCH(QByteArray, afterPrefix);
+
+    const Cp932Text encoded = encodeCp932(logLine(sixBoxes(boxes), note, at(2026, 1, 5, 9, 5, 3)));
+    QVERIFY(!encoded.unsavable);
+    QVERIFY(!encoded.converterMissing);
+    QCOMPARE(encoded.bytes, linePrefix + afterPrefix);
+}
+
+void LogLineTest::folded_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QByteArray>("expected");
+
+    // What input methods on Linux give, then the Windows character of the same look.
+    const struct
+    {
+        const char *name;
+        char16_t linux;
+        char16_t windows;
+        const char *bytes;
+    } pairs[] = {
+        {"wave dash", u'\u301C', u'\uFF5E', "\x81\x60"},
+        {"minus sign", u'\u2212', u'\uFF0D', "\x81\x7C"},
+        {"double vertical line", u'\u2016', u'\u2225', "\x81\x61"},
+        {"em dash", u'\u2014', u'\u2015', "\x81\x5C"},
+        {"cent sign", u'\u00A2', u'\uFFE0', "\x81\x91"},
+        {"pound sign", u'\u00A3', u'\uFFE1', "\x81\x92"},
+        {"not sign", u'\u00AC', u'\uFFE2', "\x81\xCA"},
+        {"yen sign", u'\u00A5', u'\\', "\x5C"},
+        {"overline", u'\u203E', u'~', "\x7E"},
+    };
+    for (const auto &pair : pairs) {
+        QTest::addRow("%s", pair.name) << QString(QChar(pair.linux)) << QByteArray(pair.bytes);
+        QTest::addRow("%s, Windows form", pair.name)
+            << QString(QChar(pair.windows)) << QByteArray(pair.bytes);
+    }
+    QTest::newRow("circled digit one") << QStringLiteral("①") << QByteArray("\x87\x40");
+}
+
+void LogLineTest::folded()
+{
+    QFETCH(QString, character);
+    QFETCH(QByteArray, expected);
+
+    const Cp932Text encoded = encodeCp932(u'a' + character + u'b');
+    QVERIFY(!encoded.unsavable);
+    QCOMPARE(encoded.bytes, 'a' + expected + 'b');
+}
+
+void LogLineTest::refused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<Reason>("reason");
+    QTest::addColumn<qsizetype>("position");
+    QTest::addColumn<bool>("encoderRefuses"); // false: refused in a field only (a line break)
+
+    const QString emoji = ucs4(U'\U0001F600');
+    QTest::newRow("emoji, one character of two units")
+        << (u'a' + emoji + u'b') << 0x1F600u << Reason::NotInCodePage << qsizetype{1} << true;
+    QTest::newRow("Korean") << QStringLiteral("1한") << 0xD55Cu << Reason::NotInCodePage
+                            << qsizetype{1} << true;
+    QTest::newRow("no-break space")
+        << QStringLiteral("\u00A0") << 0xA0u << Reason::NotInCodePage << qsizetype{0} << true;
+    QTest::newRow("broken bar") << QStringLiteral("¦") << 0xA6u << Reason::NotInCodePage
+                                << qsizetype{0} << true;
+    QTest::newRow("first of two") << (emoji + QStringLiteral("한")) << 0x1F600u
+                                  << Reason::NotInCodePage << qsizetype{0} << true;
+    QTest::newRow("lone high surrogate at the end")
+        << (QStringLiteral("ab") + QChar(0xD83D)) << 0xD83Du << Reason::LoneSurrogate
+        << qsizetype{2} << true;
+    QTest::newRow("lone high surrogate before a letter")
+        << (QChar(0xD83D) + QStringLiteral("a")) << 0xD83Du << Reason::LoneSurrogate << qsizetype{0}
+        << true;
+    QTest::newRow("lone low surrogate") << (QStringLiteral("a") + QChar(0xDE00)) << 0xDE00u
+                                        << Reason::LoneSurrogate << qsizetype{1} << true;
+    QTest::newRow("NUL") << QString(QChar(0)) << 0u << Reason::ControlCharacter << qsizetype{0}
+                         << true;
+    QTest::newRow("end of file character")
+        << QStringLiteral("\x1A") << 0x1Au << Reason::ControlCharacter << qsizetype{0} << true;
+    QTest::newRow("escape") << QStringLiteral("a\x1B") << 0x1Bu << Reason::ControlCharacter
+                            << qsizetype{1} << true;
+    QTest::newRow("delete") << QStringLiteral("\x7F") << 0x7Fu << Reason::ControlCharacter
+                            << qsizetype{0} << true;
+    QTest::newRow("line feed") << QStringLiteral("a\nb") << 0x0Au << Reason::ControlCharacter
+                               << qsizetype{1} << false;
+    QTest::newRow("carriage return")
+        << QStringLiteral("\r") << 0x0Du << Reason::ControlCharacter << qsizetype{0} << false;
+    QTest::newRow("line break before Korean")
+        << QStringLiteral("\n한") << 0x0Au << Reason::ControlCharacter << qsizetype{0} << true;
+    QTest::newRow("Korean before line break")
+        << QStringLiteral("한\n") << 0xD55Cu << Reason::NotInCodePage << qsizetype{0} << true;
+}
+
+void LogLineTest::refused()
+{
+    QFETCH(QString, text);
+    QFETCH(uint, code);
+    QFETCH(Reason, reason);
+    QFETCH(qsizetype, position);
+    QFETCH(bool, encoderRefuses);
+
+    const std::optional<UnsavableCharacter> unsavable = firstUnsavable(text);
+    QVERIFY(unsavable);
+    QCOMPARE(static_cast<uint>(unsavable->code), code);
+    QCOMPARE(unsavable->reason, reason);
+    QCOMPARE(unsavable->position, position);
+
+    // The encoder never gives a substitute byte for a character it refuses.
+    const Cp932Text encoded = encodeCp932(text);
+    QCOMPARE(encoded.unsavable.has_value(), encoderRefuses);
+    if (encoderRefuses)
+        QVERIFY(encoded.bytes.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(LogLineTest)
+#include "tst_logline.moc"
