@@ -97,7 +97,8 @@ void cutBack(HANDLE file, LARGE_INTEGER size, AppendFailure &f)
     } else {
         FILE_END_OF_FILE_INFO end = {};
         end.EndOfFile = size;
-        done = SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end);
+        done = SetFileInformationByHandle(file, FileEndOfFileInfo, &end,
+                                          static_cast<DWORD>(sizeof end));
     }
     if (!done) {
         f.unchanged = false;

@@ -26,6 +26,7 @@ QString logTimeText(QTime time)
 
 QString logLine(const std::array<QString, 6> &boxes, const QString &note, const QDateTime &now)
 {
+    Q_ASSERT(now.isValid());
     const QDate date = now.date();
     const QTime time = now.time();
     QString line =
