@@ -61,7 +61,11 @@ void setupApplication(QApplication &app)
     QApplication::setApplicationName(QStringLiteral("pikodane"));
     QApplication::setApplicationVersion(QStringLiteral(PIKODANE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("pikodane"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pikodane/pikodane.png")));
+    // The 39 x 38 icon, and the same drawing at twice the size for high-density screens.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/pikodane/pikodane.png"));
+    icon.addFile(QStringLiteral(":/pikodane/pikodane-78.png"));
+    QApplication::setWindowIcon(icon);
 
     // Fusion draws the yellow button and background from the palette on every platform;
     // the native Windows and GTK styles ignore a button's background colour.

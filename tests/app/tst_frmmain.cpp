@@ -100,7 +100,7 @@ void FrmmainTest::windowFrame()
 
     const QIcon icon = QApplication::windowIcon();
     QVERIFY(!icon.isNull());
-    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(39, 38)});
+    QVERIFY(icon.availableSizes().contains(QSize(39, 38)));
 }
 
 void FrmmainTest::controls_data()
@@ -114,16 +114,16 @@ void FrmmainTest::controls_data()
     QTest::addColumn<bool>("yellowBackground");
 
     const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
-    QTest::newRow("cmdatare") << u"cmdatare"_s << u"当たれ！！"_s << QRect(128, 24, 153, 57)
-                              << 15.75 << true << 0 << true;
+    QTest::newRow("cmdatare") << u"cmdatare"_s << u"当たれ！！"_s
+                              << expectedGeometry()[u"cmdatare"_s] << 15.75 << true << 0 << true;
     for (int i = 0; i < 6; ++i)
         QTest::addRow("txtnumber_%d", i)
-            << u"txtnumber_%1"_s.arg(i) << QString() << QRect(16 + 64 * i, 120, 57, 57) << 36.0
-            << false << left << false;
-    QTest::newRow("txtbikou") << u"txtbikou"_s << QString() << QRect(56, 208, 337, 18) << 9.0
-                              << false << left << false;
-    QTest::newRow("Label1") << u"Label1"_s << u"備考："_s << QRect(16, 208, 33, 17) << 9.0 << false
-                            << int(Qt::AlignCenter) << true;
+            << u"txtnumber_%1"_s.arg(i) << QString() << expectedGeometry()[u"txtnumber_%1"_s.arg(i)]
+            << 36.0 << false << left << false;
+    QTest::newRow("txtbikou") << u"txtbikou"_s << QString() << expectedGeometry()[u"txtbikou"_s]
+                              << 9.0 << false << left << false;
+    QTest::newRow("Label1") << u"Label1"_s << u"備考："_s << expectedGeometry()[u"Label1"_s] << 9.0
+                            << false << int(Qt::AlignCenter) << true;
 }
 
 void FrmmainTest::controls()

@@ -4,6 +4,18 @@
 #include <QApplication>
 #include <QTest>
 
+QMap<QString, QRect> expectedGeometry()
+{
+    QMap<QString, QRect> layout{
+        {QStringLiteral("cmdatare"), QRect(128, 24, 153, 57)},
+        {QStringLiteral("txtbikou"), QRect(56, 208, 337, 18)},
+        {QStringLiteral("Label1"), QRect(16, 208, 33, 17)},
+    };
+    for (int i = 0; i < 6; ++i)
+        layout.insert(QStringLiteral("txtnumber_%1").arg(i), QRect(16 + 64 * i, 120, 57, 57));
+    return layout;
+}
+
 std::unique_ptr<frmmain> showFreshWindow()
 {
     auto window = std::make_unique<frmmain>();

@@ -2,12 +2,17 @@
 
 #include "app/frmmain.h"
 
+#include <QMap>
 #include <QMessageBox>
 #include <QObject>
+#include <QRect>
 #include <QStringList>
 #include <QTimer>
 
 #include <memory>
+
+// Where each control stands in the client area, in device-independent pixels.
+QMap<QString, QRect> expectedGeometry();
 
 // A fresh, shown and active main window for one test.
 std::unique_ptr<frmmain> showFreshWindow();
