@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -135,10 +136,12 @@ private:
 
     QString fieldText(bool truncated) const
     {
-        const auto size = static_cast<qsizetype>(m_length);
-        return shownText(m_utf8 ? QString::fromUtf8(m_field.data(), size)
-                                : QString::fromLocal8Bit(m_field.data(), size),
-                         truncated);
+        // Keep a byte-order mark inside the file visible instead of dropping it silently.
+        QStringDecoder decoder(m_utf8 ? QStringDecoder::Utf8 : QStringDecoder::System,
+                               QStringDecoder::Flag::ConvertInitialBom);
+        QString text =
+            decoder.decode(QByteArrayView(m_field.data(), static_cast<qsizetype>(m_length)));
+        return shownText(std::move(text), truncated);
     }
 
     std::optional<HistoryError> append(char c)

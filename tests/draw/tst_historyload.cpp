@@ -1,0 +1,430 @@
+// The history reader: accepted shapes, each refusal with its line and text, bounded
+// reading of huge input, the file wrapper, the drawability check and the messages.
+
+#include "draw/historyload.h"
+#include "fakes.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pikodane;
+using namespace pikodane::test;
+
+Q_DECLARE_METATYPE(pikodane::HistoryErrorKind)
+Q_DECLARE_METATYPE(pikodane::HistoryError)
+
+namespace {
+
+// Hands out one byte per read, so that every chunk boundary falls everywhere once.
+class TrickleDevice final : public QIODevice
+{
+public:
+    explicit TrickleDevice(QByteArray data)
+        : m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    [[nodiscard]] bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_pos == m_data.size() || maxSize <= 0)
+            return 0;
+        *data = m_data[m_pos++];
+        return 1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qsizetype m_pos = 0;
+};
+
+// Gives a few good bytes, then fails.
+class FailingDevice final : public QIODevice
+{
+public:
+    FailingDevice() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    [[nodiscard]] bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_done || maxSize < 2) {
+            setErrorString(QStringLiteral("device unplugged"));
+            return -1;
+        }
+        m_done = true;
+        data[0] = '1';
+        data[1] = ',';
+        return 2;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool m_done = false;
+};
+
+std::optional<HistoryError> loadBytes(const QByteArray &bytes, HistoryTable &table)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return loadHistory(buffer, table);
+}
+
+QList<int> loaded(const HistoryTable &table)
+{
+    QList<int> values;
+    for (int r = 0; r < table.rowCount; ++r)
+        for (qint16 value : table.cells[static_cast<std::size_t>(r)])
+            values << value;
+    return values;
+}
+
+QList<int> numbers(int from, int to)
+{
+    QList<int> values;
+    for (int v = from; v <= to; ++v)
+        values << v;
+    return values;
+}
+
+QList<int> recordValues(int count)
+{
+    QList<int> values;
+    for (int i = 0; i < count * HistoryTable::columns; ++i)
+        values << i % 43 + 1;
+    return values;
+}
+
+} // namespace
+
+class TestHistoryLoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void accepted_data();
+    void accepted();
+    void refused_data();
+    void refused();
+    void hugeInputStopsEarly_data();
+    void hugeInputStopsEarly();
+    void readFailure();
+    void fileErrors();
+    void reloadFromShorterFile();
+    void drawable_data();
+    void drawable();
+    void messages_data();
+    void messages();
+};
+
+void TestHistoryLoad::accepted_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QList<int>>("values"); // the loaded rows, six values each
+
+    const QList<int> twelve = numbers(1, 12);
+    QTest::newRow("CR LF") << QByteArray("1,2,3,4,5,6\r\n7,8,9,10,11,12\r\n") << twelve;
+    QTest::newRow("LF") << QByteArray("1,2,3,4,5,6\n7,8,9,10,11,12\n") << twelve;
+    QTest::newRow("CR alone") << QByteArray("1,2,3,4,5,6\r7,8,9,10,11,12\r") << twelve;
+    QTest::newRow("no final line end") << QByteArray("1,2,3,4,5,6\r\n7,8,9,10,11,12") << twelve;
+    QTest::newRow("blanks around numbers")
+        << QByteArray(" 1 ,\t2,3 , 4,5,6 \r\n7 ,8,9,10,11,\t12\t\r\n") << twelve;
+    QTest::newRow("blank lines") << QByteArray(
+                                        "\r\n1,2,3,4,5,6\r\n\r\n  \t\r\n7,8,9,10,11,12\r\n\r\n\n")
+                                 << twelve;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "1,2,3,4,5,6\r\n7,8,9,10,11,12")
+                                     << twelve;
+    QTest::newRow("byte-order mark then blank line")
+        << QByteArray("\xEF\xBB\xBF\r\n1,2,3,4,5,6\r\n7,8,9,10,11,12\r\n") << twelve;
+    QTest::newRow("seven numbers on a line")
+        << QByteArray("1,2,3,4,5,6,7\r\n8,9,10,11,12\r\n") << twelve;
+    QTest::newRow("records across lines")
+        << QByteArray("1,2,3\r\n4,5,6,7\r\n8\r\n9,10,11,12") << twelve;
+    QTest::newRow("all on one line") << QByteArray("1,2,3,4,5,6,7,8,9,10,11,12") << twelve;
+    QTest::newRow("signs, zeros and the 16-bit limits")
+        << QByteArray("-32768,32767,0,+5,007,-0\r\n") << QList<int>{-32768, 32767, 0, 5, 7, 0};
+    QTest::newRow("empty file") << QByteArray() << QList<int>();
+    QTest::newRow("only blank lines") << QByteArray("\r\n \r\n\n") << QList<int>();
+    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << QList<int>();
+    QTest::newRow("201 records") << records(201) << recordValues(201);
+    QTest::newRow("201 records and blank lines after") << records(201) + "\r\n\r\n  \r\n"
+                                                       << recordValues(201);
+}
+
+void TestHistoryLoad::accepted()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QList<int>, values);
+
+    HistoryTable table;
+    table.rowCount = 5; // a load starts from row 0 whatever came before
+    QCOMPARE(loadBytes(input, table), std::nullopt);
+    QCOMPARE(loaded(table), values);
+
+    HistoryTable trickled;
+    TrickleDevice device(input);
+    QCOMPARE(loadHistory(device, trickled), std::nullopt);
+    QCOMPARE(loaded(trickled), values);
+}
+
+void TestHistoryLoad::refused_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<HistoryErrorKind>("kind");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rowsBefore"); // complete records read before the refusal
+
+    using K = HistoryErrorKind;
+    const QByteArray one = "1,2,3,4,5,6\r\n";
+    QTest::newRow("letter") << QByteArray("1,2,x,4,5,6\r\n") << K::NotAnInteger << 1
+                            << QStringLiteral("x") << 0;
+    QTest::newRow("letter O for zero after a blank line")
+        << one + "\r\n7,8,9,1O,11,12\r\n"
+        << K::NotAnInteger << 3 << QStringLiteral("1O") << 1;
+    QTest::newRow("blank inside a number")
+        << QByteArray("1,2 3,4,5,6,7\n") << K::NotAnInteger << 1 << QStringLiteral("2 3") << 0;
+    QTest::newRow("decimal") << one + "1.5,2,3,4,5,6" << K::NotAnInteger << 2
+                             << QStringLiteral("1.5") << 1;
+    QTest::newRow("lone sign") << QByteArray("1,-,3") << K::NotAnInteger << 1 << QStringLiteral("-")
+                               << 0;
+    QTest::newRow("full-width digits")
+        << QByteArray("1,\xEF\xBC\x92,3") << K::NotAnInteger << 1 << QStringLiteral("２") << 0;
+    QTest::newRow("byte-order mark not at the start")
+        << one + "\xEF\xBB\xBF"
+                 "7,8,9,10,11,12"
+        << K::NotAnInteger << 2 << QStringLiteral("\uFFFD7") << 1;
+    QTest::newRow("binary") << QByteArray("\x01\x02\x03\x04", 4) << K::NotAnInteger << 1
+                            << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD") << 0;
+    QTest::newRow("too large") << QByteArray("1,2,32768,4,5,6") << K::OutOfRange << 1
+                               << QStringLiteral("32768") << 0;
+    QTest::newRow("too small") << one + one + "1,2,3,4,5,-32769\r\n"
+                               << K::OutOfRange << 3 << QStringLiteral("-32769") << 2;
+    QTest::newRow("long number, cut short") << QByteArray(100, '9') << K::OutOfRange << 1
+                                            << QString(32, u'9') + QStringLiteral("…") << 0;
+    QTest::newRow("long text, cut short") << QByteArray(100, 'a') << K::NotAnInteger << 1
+                                          << QString(32, u'a') + QStringLiteral("…") << 0;
+    QTest::newRow("two commas") << QByteArray("1,,3,4,5,6,7\r\n") << K::EmptyField << 1 << QString()
+                                << 0;
+    QTest::newRow("comma at line end") << one + "1,2,3,4,5,6,\r\n"
+                                       << K::EmptyField << 2 << QString() << 2;
+    QTest::newRow("comma at file end")
+        << QByteArray("1,2,3,4,5,") << K::EmptyField << 1 << QString() << 0;
+    QTest::newRow("ends inside a record") << one + "7,8\r\n"
+                                          << K::EndsInsideRecord << 2 << QStringLiteral("7,8") << 1;
+    QTest::newRow("ends inside a record without line end")
+        << one + "7,8,9\r\n10" << K::EndsInsideRecord << 3 << QStringLiteral("7,8,9,10") << 1;
+    QTest::newRow("ends inside a record, then blank lines")
+        << one + "7\r\n\r\n\r\n"
+        << K::EndsInsideRecord << 2 << QStringLiteral("7") << 1;
+    QTest::newRow("one record short of six")
+        << QByteArray("1,2,3,4,5") << K::EndsInsideRecord << 1 << QStringLiteral("1,2,3,4,5") << 0;
+    QTest::newRow("202 records") << records(202) << K::TooManyRecords << 202
+                                 << QString::number(201 * 6 % 43 + 1) << 201;
+    QTest::newRow("201 records and one more number")
+        << records(201) + "\r\n 7" << K::TooManyRecords << 203 << QStringLiteral("7") << 201;
+    QTest::newRow("201 records and a bad field")
+        << records(201) + "x" << K::NotAnInteger << 202 << QStringLiteral("x") << 201;
+    QTest::newRow("too large a file of blank lines")
+        << QByteArray(maxHistoryBytes + 1, '\n') << K::TooLarge
+        << static_cast<int>(maxHistoryBytes + 2) << QString() << 0;
+}
+
+void TestHistoryLoad::refused()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(HistoryErrorKind, kind);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    QFETCH(int, rowsBefore);
+
+    HistoryTable table;
+    const auto error = loadBytes(input, table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, kind);
+    QCOMPARE(error->line, line);
+    QCOMPARE(error->text, text);
+    QCOMPARE(table.rowCount, rowsBefore);
+
+    HistoryTable trickled;
+    TrickleDevice device(input);
+    QCOMPARE(loadHistory(device, trickled), error);
+}
+
+void TestHistoryLoad::hugeInputStopsEarly_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<qint64>("readAtMost");
+
+    constexpr qsizetype size = 20 << 20;
+    QByteArray digitsAndCommas;
+    digitsAndCommas.reserve(size);
+    while (digitsAndCommas.size() < size)
+        digitsAndCommas += "12,3,45,";
+    QTest::newRow("digits and commas on one line") << digitsAndCommas << qint64{16 << 10};
+    QTest::newRow("one endless number") << QByteArray(size, '7') << qint64{16 << 10};
+    QTest::newRow("binary") << QByteArray(size, '\0') << qint64{16 << 10};
+    QTest::newRow("blank lines") << QByteArray(size, '\n') << maxHistoryBytes + 1;
+}
+
+void TestHistoryLoad::hugeInputStopsEarly()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(qint64, readAtMost);
+
+    QBuffer buffer(&input);
+    buffer.open(QIODevice::ReadOnly);
+    HistoryTable table;
+    QVERIFY(loadHistory(buffer, table));
+    QVERIFY2(buffer.pos() <= readAtMost, QByteArray::number(buffer.pos()));
+}
+
+void TestHistoryLoad::readFailure()
+{
+    FailingDevice device;
+    HistoryTable table;
+    const auto error = loadHistory(device, table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, HistoryErrorKind::ReadFailed);
+    QCOMPARE(error->text, QStringLiteral("device unplugged"));
+}
+
+void TestHistoryLoad::fileErrors()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    HistoryTable table;
+
+    const auto missing = loadHistoryFile(dir.filePath(QStringLiteral("none.csv")), table);
+    QVERIFY(missing);
+    QCOMPARE(missing->kind, HistoryErrorKind::Missing);
+
+    const auto directory = loadHistoryFile(dir.path(), table);
+    QVERIFY(directory);
+    QVERIFY2(directory->kind == HistoryErrorKind::CannotOpen ||
+                 directory->kind == HistoryErrorKind::ReadFailed,
+             qPrintable(directory->text));
+    QVERIFY(!directory->text.isEmpty());
+    QCOMPARE(table.rowCount, 0);
+}
+
+void TestHistoryLoad::reloadFromShorterFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zenhonsuji.csv"));
+    HistoryTable table;
+    QVERIFY(writeFile(path, records(201)));
+    QCOMPARE(loadHistoryFile(path, table), std::nullopt);
+    QCOMPARE(table.rowCount, 201);
+
+    QVERIFY(writeFile(path, "40,41,42,43,1,2\r\n3,4,5,6,7,8"));
+    QCOMPARE(loadHistoryFile(path, table), std::nullopt);
+    QCOMPARE(loaded(table), (QList<int>{40, 41, 42, 43, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+void TestHistoryLoad::drawable_data()
+{
+    QTest::addColumn<QList<QList<int>>>("rows");
+    QTest::addColumn<int>("loadedRows"); // rows past it hold values of an earlier load
+    QTest::addColumn<QString>("tooFew"); // the numbers listed when refused; empty: drawable
+
+    QTest::newRow("no rows") << QList<QList<int>>{{1, 2, 3, 4, 5, 6}} << 0 << QStringLiteral("");
+    QTest::newRow("one record: its sixth number is never drawn")
+        << QList<QList<int>>{{1, 2, 3, 4, 5, 6}} << 1 << QStringLiteral("1、2、3、4、5");
+    QTest::newRow("five numbers repeated")
+        << QList<QList<int>>{{5, 4, 5, 4, 3, 9}, {1, 2, 1, 2, 3, 8}, {3, 3, 3, 3, 3, 7}} << 3
+        << QStringLiteral("5、4、3、1、2");
+    QTest::newRow("the sixth number only in an old row")
+        << QList<QList<int>>{{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, {6, 6, 6, 6, 6, 6}} << 2
+        << QStringLiteral("1、2、3、4、5");
+    QTest::newRow("six numbers over two rows")
+        << QList<QList<int>>{{1, 1, 1, 1, 1, 9}, {2, 3, 4, 5, 6, 9}} << 2 << QString();
+    QTest::newRow("a real history")
+        << QList<QList<int>>{{5, 10, 19, 23, 29, 37}, {9, 23, 27, 30, 33, 41}} << 2 << QString();
+}
+
+void TestHistoryLoad::drawable()
+{
+    QFETCH(QList<QList<int>>, rows);
+    QFETCH(int, loadedRows);
+    QFETCH(QString, tooFew);
+
+    HistoryTable table = tableOf(rows);
+    table.rowCount = static_cast<qint16>(loadedRows);
+    const auto error = checkDrawable(table);
+    if (tooFew.isNull()) {
+        QCOMPARE(error, std::nullopt);
+        return;
+    }
+    QVERIFY(error);
+    QCOMPARE(error->kind, HistoryErrorKind::TooFewNumbers);
+    QCOMPARE(error->text, tooFew);
+    QCOMPARE(error->count, static_cast<int>(tooFew.split(u'、', Qt::SkipEmptyParts).size()));
+}
+
+void TestHistoryLoad::messages_data()
+{
+    QTest::addColumn<HistoryError>("error");
+    QTest::addColumn<QStringList>("mentions"); // besides the file's path
+
+    using K = HistoryErrorKind;
+    QTest::newRow("missing") << HistoryError{K::Missing, 0, {}, 0} << QStringList{};
+    QTest::newRow("cannot open") << HistoryError{K::CannotOpen, 0, QStringLiteral("denied"), 0}
+                                 << QStringList{QStringLiteral("denied")};
+    QTest::newRow("read failed") << HistoryError{K::ReadFailed, 0, QStringLiteral("I/O"), 0}
+                                 << QStringList{QStringLiteral("I/O")};
+    QTest::newRow("empty field") << HistoryError{K::EmptyField, 12, {}, 0}
+                                 << QStringList{QStringLiteral("12 行目")};
+    QTest::newRow("not an integer")
+        << HistoryError{K::NotAnInteger, 7, QStringLiteral("x%1"), 0}
+        << QStringList{QStringLiteral("7 行目"), QStringLiteral("「x%1」")};
+    QTest::newRow("out of range") << HistoryError{K::OutOfRange, 3, QStringLiteral("99999"), 0}
+                                  << QStringList{QStringLiteral("3 行目"),
+                                                 QStringLiteral("「99999」")};
+    QTest::newRow("ends inside a record")
+        << HistoryError{K::EndsInsideRecord, 9, QStringLiteral("7,8"), 2}
+        << QStringList{QStringLiteral("9 行目"), QStringLiteral("「7,8」"), QStringLiteral("2 個")};
+    QTest::newRow("too many records")
+        << HistoryError{K::TooManyRecords, 202, QStringLiteral("30"), 201}
+        << QStringList{QStringLiteral("201 件まで"), QStringLiteral("202 行目"),
+                       QStringLiteral("「30」"), QStringLiteral("古い記録を削除")};
+    QTest::newRow("too large") << HistoryError{K::TooLarge, 5000, {}, 1048576}
+                               << QStringList{QStringLiteral("1048576 バイト"),
+                                              QStringLiteral("5000 行目")};
+    QTest::newRow("no records") << HistoryError{K::TooFewNumbers, 0, {}, 0}
+                                << QStringList{QStringLiteral("記録がない")};
+    QTest::newRow("too few numbers")
+        << HistoryError{K::TooFewNumbers, 0, QStringLiteral("1、2"), 2}
+        << QStringList{QStringLiteral("2 個（1、2）"), QStringLiteral("抽選できません")};
+}
+
+void TestHistoryLoad::messages()
+{
+    QFETCH(HistoryError, error);
+    QFETCH(QStringList, mentions);
+
+    // A folder name with placeholders: substituting one argument at a time would
+    // replace them with later arguments.
+    const QString path = QDir::current().filePath(QStringLiteral("%2 履歴 %3/data/zenhonsuji.csv"));
+    const QString message = historyErrorMessage(error, path);
+    QVERIFY2(message.contains(QStringLiteral("「") + QDir::toNativeSeparators(path) +
+                              QStringLiteral("」")),
+             qPrintable(message));
+    for (const QString &mention : mentions)
+        QVERIFY2(message.contains(mention), qPrintable(message));
+
+    // A relative path is named in full.
+    const QString relative = historyErrorMessage(error, QStringLiteral("data/zenhonsuji.csv"));
+    QVERIFY2(relative.contains(QDir::toNativeSeparators(
+                 QDir::current().absoluteFilePath(QStringLiteral("data/zenhonsuji.csv")))),
+             qPrintable(relative));
+}
+
+QTEST_APPLESS_MAIN(TestHistoryLoad)
+#include "tst_historyload.moc"
