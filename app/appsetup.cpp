@@ -56,7 +56,7 @@ QFont fitTwoDigits(const QFont &font, const QLineEdit &box)
     return fitted;
 }
 
-void setupApplication(QApplication &app)
+void setupApplication()
 {
     QApplication::setApplicationName(QStringLiteral("pikodane"));
     QApplication::setApplicationVersion(QStringLiteral(PIKODANE_VERSION));
@@ -75,7 +75,7 @@ void setupApplication(QApplication &app)
     QFont::insertSubstitutions(requestedFamily(), substituteFamilies());
     QFont base(requestedFamily(), 9);
     base.setStyleHint(QFont::SansSerif);
-    app.setFont(base);
+    QApplication::setFont(base);
 }
 
 } // namespace pikodane

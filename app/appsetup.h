@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QApplication;
 class QFont;
 class QLineEdit;
 
@@ -23,6 +22,6 @@ namespace pikodane {
 
 // Application-wide settings shared by the program and its widget tests: names, style,
 // window icon and font substitution. Call once, right after the QApplication is made.
-void setupApplication(QApplication &app);
+void setupApplication();
 
 } // namespace pikodane

@@ -6,7 +6,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    pikodane::setupApplication(app);
+    pikodane::setupApplication();
 
     frmmain window;
     window.show();

@@ -386,7 +386,7 @@ void FrmmainTest::japaneseInputInTheNote()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    pikodane::setupApplication(app);
+    pikodane::setupApplication();
     FrmmainTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

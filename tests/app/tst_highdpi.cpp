@@ -66,7 +66,7 @@ void HighDpiTest::sharpIconAndText()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    pikodane::setupApplication(app);
+    pikodane::setupApplication();
     HighDpiTest test;
     return QTest::qExec(&test, argc, argv);
 }
