@@ -1,0 +1,190 @@
+// The window's commands end to end: 「当たれ！！」 on a history file, 保存 to the log, and the
+// messages each failure shows, with the boxes and note kept as they were.
+
+#include "app/appsetup.h"
+#include "drawlog/appendfile.h"
+#include "windowdriver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString fromCp932(const QByteArray &bytes)
+{
+    QStringDecoder decoder("Shift_JIS");
+    return decoder.decode(bytes);
+}
+
+// The six boxes and the note, as the user sees them.
+QStringList shown(const frmmain &window)
+{
+    QStringList texts;
+    for (int i = 0; i < 6; ++i)
+        texts << window.number(i);
+    texts << window.note();
+    return texts;
+}
+
+void fill(frmmain &window, const QStringList &numbers, const QString &note)
+{
+    for (int i = 0; i < 6; ++i)
+        window.setNumber(i, numbers.value(i));
+    window.findChild<QLineEdit *>(u"txtbikou"_s)->setText(note);
+}
+
+void typeJapanese(QLineEdit *edit, const QString &reading, const QString &converted)
+{
+    QInputMethodEvent preedit(reading, {});
+    QApplication::sendEvent(edit, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(converted);
+    QApplication::sendEvent(edit, &commit);
+}
+
+} // namespace
+
+class CommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void saveWithTheFocusInTheNote();
+    void saveAfterClearingSaysNothingIsDrawn();
+    void failedSaveKeepsTheBoxesAndTheLog_data();
+    void failedSaveKeepsTheBoxesAndTheLog();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_workDir;
+    QString m_previousDir;
+};
+
+void CommandsTest::init()
+{
+    m_previousDir = QDir::currentPath();
+    m_workDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_workDir->isValid());
+    QVERIFY(QDir::setCurrent(m_workDir->path()));
+}
+
+void CommandsTest::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+    m_workDir.reset();
+}
+
+void CommandsTest::saveWithTheFocusInTheNote()
+{
+    const auto window = showFreshWindow();
+    fill(*window, {u"5"_s, u"12"_s, u"19"_s, u"23"_s, u"33"_s, u"41"_s}, QString());
+    auto *note = window->findChild<QLineEdit *>(u"txtbikou"_s);
+    note->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), note);
+    typeJapanese(note, u"こんしゅう"_s, u"今週〜来週"_s);
+
+    MessageDriver driver;
+    QTest::keyClick(note, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(note, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(driver.texts(), QStringList());
+
+    // Two lines in code page 932, each with its date and time, the numbers and the
+    // note; the wave dash typed on Linux is saved as the one Windows writes.
+    const QByteArray log = readAll(u"seve.txt"_s);
+    const QList<QByteArray> lines = log.split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[2].isEmpty());
+    const QRegularExpression form(
+        u"^日付：\\d{4}/\\d{2}/\\d{2}\\d{1,2}:\\d{2}:\\d{2}番号：5,12,19,23,33,41,今週～来週\r$"_s);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY2(form.match(fromCp932(lines[i])).hasMatch(), lines[i].toHex().constData());
+    QVERIFY(log.contains(QByteArray::fromHex("8DA18F54816097888F54")));
+    QCOMPARE(shown(*window).last(), u"今週〜来週"_s);
+}
+
+void CommandsTest::saveAfterClearingSaysNothingIsDrawn()
+{
+    const auto window = showFreshWindow();
+    fill(*window, {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}, u"メモ"_s);
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+
+    MessageDriver driver;
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(driver.texts(), QStringList{u"保存する番号が抽選されていません。"_s});
+    QVERIFY(!QFile::exists(u"seve.txt"_s));
+}
+
+void CommandsTest::failedSaveKeepsTheBoxesAndTheLog_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("folderNamedLikeTheLog");
+    QTest::addColumn<bool>("diskFullHalfway");
+    QTest::addColumn<QString>("messageStart");
+
+    QTest::newRow("emoji in the note") << u"当たり🎯"_s << false << false << u"備考の文字「🎯」"_s;
+    QTest::newRow("folder named seve.txt")
+        << u"メモ"_s << true << false << u"ログファイルを開けないため"_s;
+    QTest::newRow("disk full halfway")
+        << u"メモ"_s << false << true << u"ログファイルに書き込めないため"_s;
+}
+
+void CommandsTest::failedSaveKeepsTheBoxesAndTheLog()
+{
+    QFETCH(QString, note);
+    QFETCH(bool, folderNamedLikeTheLog);
+    QFETCH(bool, diskFullHalfway);
+    QFETCH(QString, messageStart);
+
+    const QByteArray before = "earlier line\r\n";
+    if (folderNamedLikeTheLog) {
+        QVERIFY(QDir().mkdir(u"seve.txt"_s));
+    } else {
+        QFile log(u"seve.txt"_s);
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(before);
+    }
+
+    const auto window = showFreshWindow();
+    const QStringList numbers{u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"35"_s, u"42"_s};
+    fill(*window, numbers, note);
+    const QStringList shownBefore = shown(*window);
+
+    MessageDriver driver;
+    {
+        std::optional<pikodane::ScopedAppendFault> fault;
+        if (diskFullHalfway)
+            fault.emplace(pikodane::AppendFault{pikodane::AppendStep::Write, 20, false});
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    }
+    QCOMPARE(driver.messages().size(), 1);
+    QVERIFY2(driver.texts().first().startsWith(messageStart), qPrintable(driver.texts().first()));
+    QCOMPARE(shown(*window), shownBefore);
+    if (!folderNamedLikeTheLog)
+        QCOMPARE(readAll(u"seve.txt"_s), before);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    pikodane::setupApplication();
+    CommandsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_commands.moc"
