@@ -65,6 +65,7 @@ FieldParse parseField(const char *data, std::size_t size, qint16 &value)
 
 // The field reader: fed the file's bytes in chunks of any size, it keeps only the field
 // being read (at most maxFieldBytes) and writes each closed field straight into the table.
+// Each step returns false once it has recorded an error; reading stops there.
 class Reader
 {
 public:
@@ -75,60 +76,88 @@ public:
     }
 
     [[nodiscard]] int line() const { return m_line; }
+    [[nodiscard]] std::optional<HistoryError> takeError() { return std::move(m_error); }
 
-    std::optional<HistoryError> feed(const char *data, qint64 size)
+    bool feed(const char *data, qint64 size)
     {
-        for (qint64 i = 0; i < size; ++i) {
-            const char c = data[i];
-            ++m_offset;
-            if (c == '\n' && m_afterCr) { // the LF of a CR LF
-                m_afterCr = false;
-                continue;
-            }
-            m_afterCr = c == '\r';
-            if (c == '\n' || c == '\r') {
-                if (auto error = endLine())
-                    return error;
-            } else if (c == ',') {
-                if (auto error = closeField())
-                    return error;
-                m_lineHasField = true;
-            } else if (c == ' ' || c == '\t') {
-                m_pendingBlank = m_length > 0;
-            } else {
-                if (m_pendingBlank) { // a blank inside the field: keep one, it is refused
-                    m_pendingBlank = false;
-                    if (auto error = append(' '))
-                        return error;
+        const char *p = data;
+        const char *const end = data + size;
+        while (p != end) {
+            if (!m_pendingBlank) { // the common case: digits that extend the field
+                std::size_t length = m_length;
+                int value = m_value;
+                while (p != end && length < maxFieldBytes && *p >= '0' && *p <= '9') {
+                    value = std::min(value * 10 + (*p - '0'), 100000);
+                    m_field[length++] = *p++;
                 }
-                if (auto error = append(c))
-                    return error;
-                if (m_offset == 3 && m_length == 3 && isByteOrderMark()) {
-                    m_length = 0;
-                    m_utf8 = true;
-                }
+                m_length = length;
+                m_value = value;
+                if (p == end)
+                    break;
             }
+            if (!step(*p, m_offset + (p - data) + 1))
+                return false;
+            ++p;
         }
-        return std::nullopt;
+        m_offset += size;
+        return true;
     }
 
-    std::optional<HistoryError> finish()
+    bool finish()
     {
-        if (m_length > 0 || m_lineHasField) {
-            if (auto error = closeField())
-                return error;
-        }
+        if ((m_length > 0 || m_lineHasField) && !closeField())
+            return false;
         if (m_column == 0)
-            return std::nullopt;
+            return true;
         QStringList fields;
         const auto &row = m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
         for (int column = 0; column < m_column; ++column)
             fields << QString::number(row[static_cast<std::size_t>(column)]);
-        return HistoryError{HistoryErrorKind::EndsInsideRecord, m_lastFieldLine, fields.join(u','),
-                            m_column};
+        return fail(HistoryErrorKind::EndsInsideRecord, m_lastFieldLine, fields.join(u','),
+                    m_column);
     }
 
 private:
+    // Every byte but a digit that simply extends the field; `offset` counts from 1.
+    bool step(char c, qint64 offset)
+    {
+        if (c == '\n' && m_afterCr) { // the LF of a CR LF
+            m_afterCr = false;
+            return true;
+        }
+        m_afterCr = c == '\r';
+        if (c == ',') {
+            m_lineHasField = true;
+            return closeField();
+        }
+        if (c == '\r' || c == '\n')
+            return endLine();
+        if (c == ' ' || c == '\t') {
+            m_pendingBlank = m_length > 0;
+            return true;
+        }
+        m_signOrText = true;  // anything but plain digits: parsed in full when closed
+        if (m_pendingBlank) { // a blank inside the field: keep one, the field is refused
+            m_pendingBlank = false;
+            if (!append(' '))
+                return false;
+        }
+        if (!append(c))
+            return false;
+        if (offset == 3 && m_length == 3 && isByteOrderMark()) {
+            m_length = 0;
+            m_signOrText = false;
+            m_utf8 = true;
+        }
+        return true;
+    }
+
+    bool fail(HistoryErrorKind kind, int line, QString text, int count = 0)
+    {
+        m_error = HistoryError{kind, line, std::move(text), count};
+        return false;
+    }
+
     bool isByteOrderMark() const
     {
         return m_field[0] == '\xEF' && m_field[1] == '\xBB' && m_field[2] == '\xBF';
@@ -144,67 +173,73 @@ private:
         return shownText(std::move(text), truncated);
     }
 
-    std::optional<HistoryError> append(char c)
+    bool append(char c)
     {
-        if (m_length == maxFieldBytes) {
-            bool digits = true;
-            for (std::size_t i = 0; i < m_length; ++i) {
-                const char d = m_field[i];
-                digits = digits && ((d >= '0' && d <= '9') || (i == 0 && (d == '+' || d == '-')));
-            }
-            digits = digits && c >= '0' && c <= '9';
-            return HistoryError{digits ? HistoryErrorKind::OutOfRange
-                                       : HistoryErrorKind::NotAnInteger,
-                                m_line, fieldText(true), 0};
+        if (m_length < maxFieldBytes) {
+            m_field[m_length++] = c;
+            return true;
         }
-        m_field[m_length++] = c;
-        return std::nullopt;
+        bool digits = c >= '0' && c <= '9';
+        for (std::size_t i = 0; i < m_length; ++i) {
+            const char d = m_field[i];
+            digits = digits && ((d >= '0' && d <= '9') || (i == 0 && (d == '+' || d == '-')));
+        }
+        return fail(digits ? HistoryErrorKind::OutOfRange : HistoryErrorKind::NotAnInteger, m_line,
+                    fieldText(true));
     }
 
-    std::optional<HistoryError> endLine()
+    bool endLine()
     {
-        if (m_length > 0 || m_lineHasField) {
-            if (auto error = closeField())
-                return error;
-        }
+        if ((m_length > 0 || m_lineHasField) && !closeField())
+            return false;
         m_lineHasField = false;
         ++m_line;
-        return std::nullopt;
+        return true;
     }
 
-    std::optional<HistoryError> closeField()
+    bool closeField()
     {
         m_pendingBlank = false;
         if (m_length == 0)
-            return HistoryError{HistoryErrorKind::EmptyField, m_line, QString(), 0};
+            return fail(HistoryErrorKind::EmptyField, m_line, QString());
         qint16 value = 0;
-        switch (parseField(m_field.data(), m_length, value)) {
+        const FieldParse parsed = m_signOrText      ? parseField(m_field.data(), m_length, value)
+                                  : m_value > 32767 ? FieldParse::OutOfRange
+                                                    : FieldParse::Ok;
+        if (!m_signOrText)
+            value = static_cast<qint16>(m_value);
+        switch (parsed) {
         case FieldParse::NotAnInteger:
-            return HistoryError{HistoryErrorKind::NotAnInteger, m_line, fieldText(false), 0};
+            return fail(HistoryErrorKind::NotAnInteger, m_line, fieldText(false));
         case FieldParse::OutOfRange:
-            return HistoryError{HistoryErrorKind::OutOfRange, m_line, fieldText(false), 0};
+            return fail(HistoryErrorKind::OutOfRange, m_line, fieldText(false));
         case FieldParse::Ok:
             break;
         }
         if (m_table.rowCount == HistoryTable::maxRows)
-            return HistoryError{HistoryErrorKind::TooManyRecords, m_line, fieldText(false),
-                                HistoryTable::maxRows};
+            return fail(HistoryErrorKind::TooManyRecords, m_line, fieldText(false),
+                        HistoryTable::maxRows);
         m_table
             .cells[static_cast<std::size_t>(m_table.rowCount)][static_cast<std::size_t>(m_column)] =
             value;
         m_length = 0;
+        m_value = 0;
+        m_signOrText = false;
         m_lastFieldLine = m_line;
         if (++m_column == HistoryTable::columns) {
             m_column = 0;
             ++m_table.rowCount;
         }
-        return std::nullopt;
+        return true;
     }
 
     HistoryTable &m_table;
+    std::optional<HistoryError> m_error;
     std::array<char, maxFieldBytes> m_field{};
     std::size_t m_length = 0;
-    qint64 m_offset = 0;
+    int m_value = 0;           // the field's digits so far, capped above 32767
+    bool m_signOrText = false; // the field holds more than digits
+    qint64 m_offset = 0;       // bytes fed before the current chunk
     int m_line = 1;
     int m_lastFieldLine = 0;
     int m_column = 0;
@@ -219,7 +254,7 @@ private:
 std::optional<HistoryError> loadHistory(QIODevice &device, HistoryTable &table)
 {
     Reader reader(table);
-    std::array<char, chunkBytes> buffer{};
+    std::array<char, chunkBytes> buffer;
     qint64 total = 0;
     for (;;) {
         const qint64 wanted = std::min(chunkBytes, maxHistoryBytes + 1 - total);
@@ -229,13 +264,15 @@ std::optional<HistoryError> loadHistory(QIODevice &device, HistoryTable &table)
         if (got == 0)
             break;
         total += got;
-        if (auto error = reader.feed(buffer.data(), got))
-            return error;
+        if (!reader.feed(buffer.data(), got))
+            return reader.takeError();
         if (total > maxHistoryBytes)
             return HistoryError{HistoryErrorKind::TooLarge, reader.line(), QString(),
                                 static_cast<int>(maxHistoryBytes)};
     }
-    return reader.finish();
+    if (!reader.finish())
+        return reader.takeError();
+    return std::nullopt;
 }
 
 std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &table)

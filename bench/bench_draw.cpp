@@ -1,0 +1,296 @@
+// Cost of a draw against the plain reading of the same history file, of a draw from a
+// history dominated by one number, and of refusing a 100 MB file; prints the ratios and
+// the peak memory around the refusals after the table of Google Benchmark.
+
+#include "draw/drawcommand.h"
+#include "draw/historyload.h"
+#include "draw/random.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace pikodane;
+
+namespace {
+
+class Boxes final : public NumberBoxes
+{
+public:
+    [[nodiscard]] QString number(int index) const override
+    {
+        return m_texts.at(static_cast<std::size_t>(index));
+    }
+    void setNumber(int index, const QString &text) override
+    {
+        m_texts.at(static_cast<std::size_t>(index)) = text;
+    }
+
+private:
+    std::array<QString, count> m_texts;
+};
+
+// Memory figures of this process in kB from /proc, where the system has it; -1 elsewhere.
+long statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (QByteArray line = status.readLine(256); !line.isEmpty(); line = status.readLine(256)) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+bool writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+// `size` bytes of `pattern` repeated, written one mebibyte at a time.
+bool writeRepeated(const QString &path, const QByteArray &pattern, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block;
+    while (block.size() < (1 << 20))
+        block += pattern;
+    block.truncate(1 << 20);
+    for (qint64 written = 0; written < size; written += block.size())
+        if (file.write(block) != block.size())
+            return false;
+    return true;
+}
+
+// One number (7) in 1000 of the 1005 cells of columns 0 to 4, five others once each.
+QByteArray skewedHistory()
+{
+    QByteArray text;
+    for (int r = 0; r < HistoryTable::maxRows; ++r) {
+        for (int c = 0; c < 5; ++c)
+            text += (r == c * 50 ? QByteArray::number(c + 1) : QByteArray("7")) + ",";
+        text += "43\r\n";
+    }
+    return text;
+}
+
+struct Paths
+{
+    QString plain, skewed, digitsAndCommas, oneNumber;
+};
+
+struct Peak
+{
+    long before = -1, after = -1;
+};
+std::map<std::string, Peak> peaks;
+
+void openReadClose(benchmark::State &state, const QString &path)
+{
+    std::array<char, 4096> buffer{};
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            state.SkipWithError("cannot open");
+            return;
+        }
+        qint64 total = 0;
+        for (qint64 got; (got = file.read(buffer.data(), qint64{buffer.size()})) > 0;)
+            total += got;
+        file.close();
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void load(benchmark::State &state, const QString &path)
+{
+    HistoryTable table;
+    for (auto _ : state) {
+        auto error = loadHistoryFile(path, table);
+        benchmark::DoNotOptimize(error);
+    }
+}
+
+// The reading alone, from memory.
+void parse(benchmark::State &state, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot open");
+        return;
+    }
+    QByteArray contents = file.readAll();
+    HistoryTable table;
+    for (auto _ : state) {
+        QBuffer buffer(&contents);
+        buffer.open(QIODevice::ReadOnly);
+        auto error = loadHistory(buffer, table);
+        benchmark::DoNotOptimize(error);
+    }
+}
+
+void loadAndDraw(benchmark::State &state, const QString &path)
+{
+    HistoryTable table;
+    qint16 current = 0;
+    Boxes boxes;
+    ClockSeededRandom generator;
+    for (auto _ : state) {
+        if (drawCommand(table, current, boxes, generator, path)) {
+            state.SkipWithError("draw refused");
+            return;
+        }
+    }
+}
+
+// The same with only the repeated tries of random(), never the direct pick.
+void loadAndRejectionDraw(benchmark::State &state, const QString &path)
+{
+    HistoryTable table;
+    qint16 current = 0;
+    Boxes boxes;
+    ClockSeededRandom generator;
+    for (auto _ : state) {
+        if (loadHistoryFile(path, table) || checkDrawable(table)) {
+            state.SkipWithError("draw refused");
+            return;
+        }
+        drawNumbers(table, current, boxes, generator, INT_MAX);
+    }
+}
+
+void refuse(benchmark::State &state, const QString &path, const std::string &name)
+{
+    HistoryTable table;
+    qint16 current = 0;
+    Boxes boxes;
+    ClockSeededRandom generator;
+    const long before = statusKilobytes("VmHWM");
+    for (auto _ : state) {
+        if (!drawCommand(table, current, boxes, generator, path)) {
+            state.SkipWithError("not refused");
+            return;
+        }
+    }
+    Peak &peak = peaks[name];
+    if (peak.before < 0)
+        peak.before = before;
+    peak.after = statusKilobytes("VmHWM");
+    state.counters["peak_rss_kB"] = static_cast<double>(peak.after);
+}
+
+class SummaryReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                auto &[sum, count] = m_times[run.benchmark_name()];
+                sum += run.GetAdjustedRealTime();
+                ++count;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    [[nodiscard]] double time(const std::string &name) const
+    {
+        const auto found = m_times.find(name);
+        return found == m_times.end() ? -1.0 : found->second.first / found->second.second;
+    }
+
+private:
+    std::map<std::string, std::pair<double, int>> m_times;
+};
+
+void ratio(const SummaryReporter &reporter, const char *what, const std::string &numerator,
+           const std::string &denominator, const char *goal)
+{
+    const double a = reporter.time(numerator);
+    const double b = reporter.time(denominator);
+    if (a < 0 || b <= 0) {
+        std::printf("%-58s (not run)\n", what);
+        return;
+    }
+    std::printf("%-58s %8.2f us / %8.2f us = %6.2fx  (%s)\n", what, a, b, a / b, goal);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    const long startPeak = statusKilobytes("VmHWM");
+    QTemporaryDir dir;
+    const Paths paths{dir.filePath(QStringLiteral("plain.csv")),
+                      dir.filePath(QStringLiteral("skewed.csv")),
+                      dir.filePath(QStringLiteral("digits-and-commas.csv")),
+                      dir.filePath(QStringLiteral("one-number.csv"))};
+    constexpr qint64 hundredMegabytes = qint64{100} << 20;
+    if (!dir.isValid() ||
+        !QFile::copy(QStringLiteral(PIKODANE_SOURCE_DIR "/example/data/zenhonsuji.csv"),
+                     paths.plain) ||
+        !writeFile(paths.skewed, skewedHistory()) ||
+        !writeRepeated(paths.digitsAndCommas, "12,34,5,40,7,", hundredMegabytes) ||
+        !writeRepeated(paths.oneNumber, "1234567890", hundredMegabytes)) {
+        std::fprintf(stderr, "cannot write the benchmark's files\n");
+        return 1;
+    }
+    const long afterFilesPeak = statusKilobytes("VmHWM");
+
+    const auto add = [](const char *name, void (*function)(benchmark::State &, const QString &),
+                        const QString &path) {
+        benchmark::RegisterBenchmark(name, function, path)->Unit(benchmark::kMicrosecond);
+    };
+    add("open_read_close/201_records", openReadClose, paths.plain);
+    add("parse_from_memory/201_records", parse, paths.plain);
+    add("load/201_records", load, paths.plain);
+    add("load_and_draw/201_records", loadAndDraw, paths.plain);
+    add("load_and_draw/skewed", loadAndDraw, paths.skewed);
+    add("load_and_rejection_draw/201_records", loadAndRejectionDraw, paths.plain);
+    add("load_and_rejection_draw/skewed", loadAndRejectionDraw, paths.skewed);
+    for (const auto &[name, path] :
+         {std::pair{"refuse/100MB_digits_and_commas", paths.digitsAndCommas},
+          std::pair{"refuse/100MB_one_number", paths.oneNumber}})
+        benchmark::RegisterBenchmark(name, refuse, path, std::string(name))
+            ->Unit(benchmark::kMicrosecond);
+
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nSummary\n");
+    ratio(reporter, "load + draw vs open, read, close (201 records)", "load_and_draw/201_records",
+          "open_read_close/201_records", "goal <= 2x");
+    ratio(reporter, "load + draw, 1000 of 1005 cells one number vs plain", "load_and_draw/skewed",
+          "load_and_draw/201_records", "goal < 10x");
+    ratio(reporter, "same with repeated tries only (no direct pick) vs plain",
+          "load_and_rejection_draw/skewed", "load_and_draw/201_records", "for comparison");
+    ratio(reporter, "refusing 100 MB of digits and commas vs 201-record load",
+          "refuse/100MB_digits_and_commas", "load/201_records", "goal about 1x");
+    ratio(reporter, "refusing 100 MB, one endless number vs 201-record load",
+          "refuse/100MB_one_number", "load/201_records", "goal about 1x");
+    std::printf("peak RSS: %ld kB at start, %ld kB after writing the 100 MB files\n", startPeak,
+                afterFilesPeak);
+    for (const auto &[name, peak] : peaks)
+        std::printf("peak RSS around %s: %ld kB before, %ld kB after (growth %ld kB)\n",
+                    name.c_str(), peak.before, peak.after, peak.after - peak.before);
+    return 0;
+}
