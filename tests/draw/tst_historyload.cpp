@@ -194,11 +194,15 @@ void TestHistoryLoad::refused_data()
                              << QStringLiteral("1.5") << 1;
     QTest::newRow("lone sign") << QByteArray("1,-,3") << K::NotAnInteger << 1 << QStringLiteral("-")
                                << 0;
-    QTest::newRow("full-width digits")
-        << QByteArray("1,\xEF\xBC\x92,3") << K::NotAnInteger << 1 << QStringLiteral("２") << 0;
+    // A file with a byte-order mark is UTF-8, so the text shown does not depend on the
+    // system's code page.
+    QTest::newRow("full-width digits") << QByteArray("\xEF\xBB\xBF"
+                                                     "1,\xEF\xBC\x92,3")
+                                       << K::NotAnInteger << 1 << QStringLiteral("２") << 0;
     QTest::newRow("byte-order mark not at the start")
-        << one + "\xEF\xBB\xBF"
-                 "7,8,9,10,11,12"
+        << "\xEF\xBB\xBF" + one +
+               "\xEF\xBB\xBF"
+               "7,8,9,10,11,12"
         << K::NotAnInteger << 2 << QStringLiteral("\uFFFD7") << 1;
     QTest::newRow("binary") << QByteArray("\x01\x02\x03\x04", 4) << K::NotAnInteger << 1
                             << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD") << 0;
