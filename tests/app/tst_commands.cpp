@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +68,9 @@ private slots:
     void init();
     void cleanup();
 
+    void drawFromTheExampleHistory();
+    void drawRefusesABadHistory_data();
+    void drawRefusesABadHistory();
     void saveWithTheFocusInTheNote();
     void saveAfterClearingSaysNothingIsDrawn();
     void failedSaveKeepsTheBoxesAndTheLog_data();
@@ -88,6 +93,85 @@ void CommandsTest::cleanup()
 {
     QDir::setCurrent(m_previousDir);
     m_workDir.reset();
+}
+
+void CommandsTest::drawFromTheExampleHistory()
+{
+    QVERIFY(QDir().mkdir(u"data"_s));
+    QVERIFY(QFile::copy(QStringLiteral(PIKODANE_SOURCE_DIR "/example/data/zenhonsuji.csv"),
+                        u"data/zenhonsuji.csv"_s));
+    QSet<int> drawable;
+    for (const QByteArray &line : readAll(u"data/zenhonsuji.csv"_s).split('\n'))
+        for (const QByteArray &field : line.trimmed().split(',').mid(0, 5))
+            if (!field.isEmpty())
+                drawable.insert(field.toInt());
+
+    const auto window = showFreshWindow();
+    window->findChild<QLineEdit *>(u"txtbikou"_s)->setText(u"メモ"_s);
+    auto *button = window->findChild<QPushButton *>(u"cmdatare"_s);
+    MessageDriver driver;
+    for (int round = 0; round < 20; ++round) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QSet<int> numbers;
+        for (int i = 0; i < 6; ++i) {
+            bool ok = false;
+            const int number = window->number(i).toInt(&ok);
+            QVERIFY2(ok, qPrintable(window->number(i)));
+            QVERIFY2(drawable.contains(number), qPrintable(window->number(i)));
+            numbers.insert(number);
+        }
+        QCOMPARE(numbers.size(), 6);
+    }
+    QCOMPARE(driver.texts(), QStringList());
+    QCOMPARE(window->note(), u"メモ"_s);
+    QVERIFY(!QFile::exists(u"seve.txt"_s));
+}
+
+void CommandsTest::drawRefusesABadHistory_data()
+{
+    QTest::addColumn<QByteArray>("history"); // empty: no history file at all
+    QTest::addColumn<QStringList>("messageParts");
+
+    const QString path = QDir::toNativeSeparators(u"data/zenhonsuji.csv"_s);
+    QTest::newRow("missing") << QByteArray() << QStringList{u"見つかりません"_s, path};
+    QTest::newRow("not an integer")
+        << QByteArray("1,2,3,4,5,6\r\n7,8,x9,10,11,12\r\n")
+        << QStringList{u"2 行目"_s, u"「x9」"_s, u"整数ではありません"_s};
+    QTest::newRow("ends inside a record")
+        << QByteArray("1,2,3,4,5,6\r\n7,8\r\n") << QStringList{u"記録の途中で終わっています"_s};
+    QByteArray many;
+    for (int i = 0; i < 202; ++i)
+        many += "1,2,3,4,5,6\r\n";
+    QTest::newRow("202 records") << many << QStringList{u"201 件まで"_s, u"古い記録を削除"_s};
+    QTest::newRow("one record") << QByteArray("1,2,3,4,5,6\r\n")
+                                << QStringList{u"6 個の異なる番号を抽選できません"_s};
+}
+
+void CommandsTest::drawRefusesABadHistory()
+{
+    QFETCH(QByteArray, history);
+    QFETCH(QStringList, messageParts);
+
+    QVERIFY(QDir().mkdir(u"data"_s));
+    if (!history.isEmpty()) {
+        QFile file(u"data/zenhonsuji.csv"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(history);
+    }
+
+    const auto window = showFreshWindow();
+    fill(*window, {u"9"_s, u"8"_s, QString(), u"手"_s, u"5"_s, u"4"_s}, u"前のメモ"_s);
+    const QStringList before = shown(*window);
+
+    MessageDriver driver;
+    QTest::mouseClick(window->findChild<QPushButton *>(u"cmdatare"_s), Qt::LeftButton);
+    QCOMPARE(driver.messages().size(), 1);
+    const QString message = driver.texts().first();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(QDir::current().absolutePath())),
+             qPrintable(message));
+    for (const QString &part : messageParts)
+        QVERIFY2(message.contains(part), qPrintable(message));
+    QCOMPARE(shown(*window), before);
 }
 
 void CommandsTest::saveWithTheFocusInTheNote()
