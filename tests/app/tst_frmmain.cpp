@@ -4,6 +4,7 @@
 #include "app/frmmain.h"
 #include "windowdriver.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +55,8 @@ private slots:
     void controls_data();
     void controls();
     void tabOrderAndStartFocus();
+    void accessibleNames_data();
+    void accessibleNames();
     void menus_data();
     void menus();
     void shortcutsFromEveryControl_data();
@@ -185,6 +190,35 @@ void FrmmainTest::tabOrderAndStartFocus()
         QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
     }
     QVERIFY(!window->findChild<QLabel *>(u"Label1"_s)->focusPolicy());
+}
+
+void FrmmainTest::accessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("cmdatare") << u"cmdatare"_s << u"当たれ！！"_s;
+    for (int i = 0; i < 6; ++i)
+        QTest::addRow("txtnumber_%d", i) << u"txtnumber_%1"_s.arg(i) << u"番号%1"_s.arg(i + 1);
+    QTest::newRow("txtbikou") << u"txtbikou"_s << u"備考"_s;
+}
+
+void FrmmainTest::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+
+    // What a screen reader is told about each control: a Japanese name that tells the
+    // boxes apart, and a description.
+    const auto window = showFreshWindow();
+    auto *widget = window->findChild<QWidget *>(control);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    const QString description = accessible->text(QAccessible::Description);
+    QVERIFY(!description.isEmpty());
+    QVERIFY2(std::any_of(description.cbegin(), description.cend(),
+                         [](QChar c) { return c.unicode() >= 0x3040; }),
+             qPrintable(description));
 }
 
 void FrmmainTest::menus_data()
