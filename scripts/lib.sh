@@ -7,7 +7,7 @@ PIKODANE_BUILD=${PIKODANE_BUILD:-$PIKODANE_ROOT/build}
 # What the build needs, what the program needs at run time, and what the tests need.
 PIKODANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
 PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic)
-PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 dpkg-dev desktop-file-utils)
+PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 dpkg-dev file desktop-file-utils)
 
 say() { printf 'pikodane: %s\n' "$*" >&2; }
 
