@@ -30,12 +30,73 @@ ensure_packages() {
         "${missing[@]}" >/dev/null
 }
 
+# configure_folder DIR [cmake options...]: configures DIR once, and again only when the
+# options differ from those it was last configured with (so repeated runs stay quick).
+configure_folder() {
+    local dir=$1
+    shift
+    local stamp="$dir/.pikodane-options" options
+    options=$(printf '%s\n' "$@")
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$PIKODANE_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    elif [ $# -gt 0 ] && [ "$(cat "$stamp" 2>/dev/null)" != "$options" ]; then
+        cmake "$dir" "$@" >/dev/null
+    fi
+    [ $# -eq 0 ] || printf '%s\n' "$options" >"$stamp"
+}
+
 # Configures the build folder once, then builds what changed.
 build_project() {
-    if [ ! -f "$PIKODANE_BUILD/CMakeCache.txt" ]; then
-        cmake -S "$PIKODANE_ROOT" -B "$PIKODANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    elif [ $# -gt 0 ]; then
-        cmake "$PIKODANE_BUILD" "$@" >/dev/null
-    fi
+    configure_folder "$PIKODANE_BUILD" "$@"
     cmake --build "$PIKODANE_BUILD" --parallel
+}
+
+# The second and third build folders of scripts/test, beside the main one.
+PIKODANE_ASAN_BUILD=${PIKODANE_ASAN_BUILD:-$PIKODANE_BUILD-asan}
+PIKODANE_FUZZ_BUILD=${PIKODANE_FUZZ_BUILD:-$PIKODANE_BUILD-fuzz}
+PIKODANE_SANITIZER_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+PIKODANE_FUZZ_TARGETS=(historyload logline)
+
+# Runs a command with the sanitizers set to stop at their first report, with a stack.
+with_sanitizer_options() {
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$@"
+}
+
+# A checksum of the project's own C++ sources and headers and of the given files.
+sources_checksum() {
+    (cd "$PIKODANE_ROOT" &&
+        { find app draw drawlog tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+            sort -z | xargs -0 sha256sum; sha256sum "$@"; } | sha256sum | cut -d' ' -f1)
+}
+
+# Builds the libFuzzer targets with clang in their own folder.
+build_fuzz_targets() {
+    configure_folder "$PIKODANE_FUZZ_BUILD" -DCMAKE_CXX_COMPILER=clang++ \
+        -DPIKODANE_BUILD_APP=OFF -DPIKODANE_BUILD_FUZZ=ON
+    cmake --build "$PIKODANE_FUZZ_BUILD" --parallel --target pikodane_fuzz
+}
+
+# run_fuzz_target NAME SECONDS: fuzzes tests/fuzz/fuzz_NAME.cpp from its seeds in
+# tests/fuzz/corpus/NAME and the inputs it found before (kept in the fuzz build folder),
+# and fails on any crash, sanitizer report, leak, hang (10 s for one input) or memory
+# beyond 2 GB. A failing input is saved in the fuzz build folder's artifacts/.
+run_fuzz_target() {
+    local name=$1 seconds=$2
+    local found="$PIKODANE_FUZZ_BUILD/corpus/$name" log="$PIKODANE_FUZZ_BUILD/fuzz-$name.log"
+    mkdir -p "$found" "$PIKODANE_FUZZ_BUILD/artifacts"
+    local status=0
+    with_sanitizer_options "$PIKODANE_FUZZ_BUILD/tests/fuzz/fuzz_$name" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$PIKODANE_FUZZ_BUILD/artifacts/$name-" \
+        "$found" "$PIKODANE_ROOT/tests/fuzz/corpus/$name" >"$log" 2>&1 || status=$?
+    local runs
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    if [ "$status" -ne 0 ]; then
+        grep -E -A 30 '^(==[0-9]+==ERROR|invariant broken|.*runtime error|==[0-9]+== ERROR: libFuzzer)' \
+            "$log" | head -60 >&2 || tail -40 "$log" >&2
+        say "fuzz_$name FAILED after ${runs:-?} runs (status $status); log: $log"
+        return 1
+    fi
+    say "fuzz_$name: ${runs:-?} runs in ${seconds} s, nothing found; corpus $(ls "$found" | wc -l) inputs"
 }
