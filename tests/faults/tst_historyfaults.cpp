@@ -1,0 +1,257 @@
+// The history file going bad while the program runs: after a good draw the file is
+// replaced by a folder, cut short, made unreadable or turned into one huge line. Each
+// time the window must show one message naming the file, keep the boxes and the note as
+// they were, and draw again once the file is good.
+
+#include "app/appsetup.h"
+#include "windowdriver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString historyPath = u"data/zenhonsuji.csv"_s;
+
+QByteArray exampleHistory()
+{
+    QFile file(QStringLiteral(PIKODANE_SOURCE_DIR "/example/data/zenhonsuji.csv"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeHistory(const QByteArray &contents)
+{
+    QFile file(historyPath);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(contents) == contents.size();
+}
+
+// `size` bytes of `pattern` over and over, with no line end, written a block at a time.
+bool writeHugeLine(const QByteArray &pattern, qint64 size)
+{
+    QFile file(historyPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray block;
+    while (block.size() < (1 << 20))
+        block += pattern;
+    block.truncate(1 << 20);
+    for (qint64 written = 0; written < size; written += block.size())
+        if (file.write(block) != block.size())
+            return false;
+    return true;
+}
+
+QStringList shown(const frmmain &window)
+{
+    QStringList texts;
+    for (int i = 0; i < 6; ++i)
+        texts << window.number(i);
+    texts << window.note();
+    return texts;
+}
+
+// The six boxes hold six different numbers that the example history holds.
+bool showsADraw(const frmmain &window)
+{
+    QSet<int> numbers;
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        const int n = window.number(i).toInt(&ok);
+        if (!ok || n < 1 || n > 43)
+            return false;
+        numbers.insert(n);
+    }
+    return numbers.size() == 6;
+}
+
+#ifdef Q_OS_LINUX
+// Takes away, for this thread, root's power to read and search any file regardless of
+// its permissions, and gives it back when it goes. Without root it does nothing.
+class WithoutFilePermissionOverride
+{
+public:
+    WithoutFilePermissionOverride()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        std::copy(std::begin(m_saved), std::end(m_saved), std::begin(m_reduced));
+        const auto mask = ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+        m_reduced[0].effective &= mask;
+        m_active = ::syscall(SYS_capset, &m_header, m_reduced) == 0;
+    }
+    ~WithoutFilePermissionOverride()
+    {
+        if (m_active)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutFilePermissionOverride(const WithoutFilePermissionOverride &) = delete;
+    WithoutFilePermissionOverride &operator=(const WithoutFilePermissionOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[_LINUX_CAPABILITY_U32S_3]{};
+    __user_cap_data_struct m_reduced[_LINUX_CAPABILITY_U32S_3]{};
+    bool m_active = false;
+};
+#endif
+
+} // namespace
+
+class HistoryFaultsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void historyGoesBadMidRun_data();
+    void historyGoesBadMidRun();
+    void historyMadeUnreadable();
+
+private:
+    // Draws once from the example history, spoils the file with `spoil`, draws again and
+    // checks the message holds every one of `expected`, and that the boxes and the note
+    // are kept; then mends the file and draws once more.
+    void drawSpoilDrawMend(const std::function<bool()> &spoil, const QStringList &expected);
+
+    std::unique_ptr<QTemporaryDir> m_workDir;
+    QString m_previousDir;
+};
+
+void HistoryFaultsTest::init()
+{
+    m_previousDir = QDir::currentPath();
+    m_workDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_workDir->isValid());
+    QVERIFY(QDir::setCurrent(m_workDir->path()));
+    QVERIFY(QDir().mkdir(u"data"_s));
+    QVERIFY(writeHistory(exampleHistory()));
+}
+
+void HistoryFaultsTest::cleanup()
+{
+    QFile::setPermissions(historyPath, QFile::ReadOwner | QFile::WriteOwner);
+    QDir::setCurrent(m_previousDir);
+    m_workDir.reset();
+}
+
+void HistoryFaultsTest::drawSpoilDrawMend(const std::function<bool()> &spoil,
+                                          const QStringList &expected)
+{
+    const auto window = showFreshWindow();
+    auto *button = window->findChild<QPushButton *>(u"cmdatare"_s);
+    window->findChild<QLineEdit *>(u"txtbikou"_s)->setText(u"今週のメモ"_s);
+    MessageDriver driver;
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(showsADraw(*window), qPrintable(shown(*window).join(u' ')));
+    QCOMPARE(driver.texts(), QStringList());
+    const QStringList before = shown(*window);
+
+    QVERIFY(spoil());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(driver.messages().size(), 1);
+    const QString message = driver.texts().first();
+    const QString file = QDir::toNativeSeparators(QDir::current().absoluteFilePath(historyPath));
+    QVERIFY2(message.startsWith(u"履歴ファイル「"_s + file + u"」"_s), qPrintable(message));
+    for (const QString &part : expected)
+        QVERIFY2(message.contains(part), qPrintable(message + u" lacks "_s + part));
+    QCOMPARE(shown(*window), before);
+
+    // The program goes on: once the file is good again, the next click draws.
+    QFileInfo info(historyPath);
+    if (info.isDir())
+        QVERIFY(QDir(historyPath).removeRecursively());
+    QFile::setPermissions(historyPath, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(writeHistory(exampleHistory()));
+    for (int i = 0; i < 6; ++i)
+        window->setNumber(i, QString());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(driver.messages().size(), 1);
+    QVERIFY2(showsADraw(*window), qPrintable(shown(*window).join(u' ')));
+}
+
+void HistoryFaultsTest::historyGoesBadMidRun_data()
+{
+    QTest::addColumn<std::function<bool()>>("spoil");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray history = exampleHistory();
+    const qsizetype secondLine = history.indexOf('\n') + 1;
+    constexpr qint64 fiftyMegabytes = qint64{50} << 20;
+
+    QTest::newRow("replaced by a folder") << std::function<bool()>([] {
+        return QFile::remove(historyPath) && QDir().mkdir(historyPath);
+    }) << QStringList{u"開けません"_s};
+    QTest::newRow("cut in the middle of a record")
+        << std::function<bool()>([=] { return writeHistory(history.left(secondLine + 4)); })
+        << QStringList{u"記録の途中で終わっています"_s, u"2 行目"_s};
+    QTest::newRow("cut in the middle of a line end")
+        << std::function<bool()>([=] { return writeHistory(history.left(secondLine - 1)); })
+        << QStringList{u"異なる数値が 5 個"_s, u"抽選できません"_s};
+    QTest::newRow("cut to nothing") << std::function<bool()>([] { return writeHistory({}); })
+                                    << QStringList{u"記録がないため"_s};
+    QTest::newRow("one 50 MB line of records")
+        << std::function<bool()>([] { return writeHugeLine("12,34,5,40,7,", fiftyMegabytes); })
+        << QStringList{u"記録が多すぎます"_s, u"1 行目"_s};
+    QTest::newRow("one 50 MB number")
+        << std::function<bool()>([] { return writeHugeLine("1234567890", fiftyMegabytes); })
+        << QStringList{u"扱える範囲"_s, u"1 行目"_s};
+    QTest::newRow("one 50 MB line of blanks")
+        << std::function<bool()>([] { return writeHugeLine(" \t", fiftyMegabytes); })
+        << QStringList{u"大きすぎます"_s, u"1 行目"_s};
+}
+
+void HistoryFaultsTest::historyGoesBadMidRun()
+{
+    QFETCH(std::function<bool()>, spoil);
+    QFETCH(QStringList, expected);
+    drawSpoilDrawMend(spoil, expected);
+}
+
+void HistoryFaultsTest::historyMadeUnreadable()
+{
+#ifdef Q_OS_LINUX
+    // Root reads files whatever their permissions; without that power it is held to them.
+    const WithoutFilePermissionOverride heldToPermissions;
+#endif
+    QVERIFY(QFile::setPermissions(historyPath, QFile::WriteOwner));
+    {
+        QFile probe(historyPath);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("this user reads files without read permission, so none can be unreadable");
+    }
+    QVERIFY(QFile::setPermissions(historyPath, QFile::ReadOwner | QFile::WriteOwner));
+    drawSpoilDrawMend([] { return QFile::setPermissions(historyPath, QFile::WriteOwner); },
+                      {u"開けません"_s, u"理由"_s});
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    pikodane::setupApplication();
+    HistoryFaultsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_historyfaults.moc"

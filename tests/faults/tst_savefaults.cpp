@@ -1,0 +1,207 @@
+// A save that fails halfway, made up in the platform layer: a write that stops after some
+// bytes, a sync to the disk that fails, and each of them with the cut-back failing too.
+// The log must be byte for byte as before, or, where the cut-back failed, hold exactly
+// the bytes written and say so; the boxes stay; a later save adds exactly one line.
+
+#include "app/appsetup.h"
+#include "drawlog/appendfile.h"
+#include "drawlog/cp932.h"
+#include "drawlog/logline.h"
+#include "windowdriver.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using pikodane::AppendFault;
+using pikodane::AppendStep;
+
+namespace {
+
+const QString logPath = u"seve.txt"_s;
+const QByteArray earlierLines = "日付：2025/12/2921:03:07番号：1,2,3,4,5,6,前の行\r\n"_ba;
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const std::array<QString, 6> numbers{u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"35"_s, u"42"_s};
+const QString note = u"今週〜来週"_s;
+
+// The line a save at `now` writes, in code page 932.
+QByteArray lineAt(const QDateTime &now)
+{
+    return pikodane::encodeCp932(pikodane::logLine(numbers, note, now)).bytes;
+}
+
+// Whether `bytes` are one whole line of the save of `numbers` and `note`.
+bool isOneLine(const QByteArray &bytes)
+{
+    static const QRegularExpression form(
+        u"^日付：\\d{4}/\\d{2}/\\d{2}\\d{1,2}:\\d{2}:\\d{2}番号：7,14,21,28,35,42,今週～来週\r\n$"_s);
+    QStringDecoder decoder("Shift_JIS");
+    return bytes.count('\n') == 1 && form.match(decoder.decode(bytes)).hasMatch();
+}
+
+enum class LogAfter
+{
+    AsBefore,   // the failed save left no trace
+    PartOfLine, // the cut-back failed: the bytes written before the failure stay
+    WholeLine,  // the cut-back after a failed sync failed: the whole line stays
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(AppendFault)
+Q_DECLARE_METATYPE(LogAfter)
+
+class SaveFaultsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void saveFailsHalfway_data();
+    void saveFailsHalfway();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_workDir;
+    QString m_previousDir;
+};
+
+void SaveFaultsTest::init()
+{
+    m_previousDir = QDir::currentPath();
+    m_workDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_workDir->isValid());
+    QVERIFY(QDir::setCurrent(m_workDir->path()));
+}
+
+void SaveFaultsTest::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+    m_workDir.reset();
+}
+
+void SaveFaultsTest::saveFailsHalfway_data()
+{
+    QTest::addColumn<bool>("logExists");
+    QTest::addColumn<AppendFault>("fault");
+    QTest::addColumn<LogAfter>("after");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString asBefore = u"ログは保存前のままです"_s;
+    const QString mayRemain = u"書きかけの行が残っているかもしれません"_s;
+    const QString cannotWrite = u"ログファイルに書き込めないため"_s;
+    const QString cannotSync = u"ログファイルをディスクに書き込めないため"_s;
+
+    QTest::newRow("write fails before the first byte")
+        << true << AppendFault{AppendStep::Write, 0, false} << LogAfter::AsBefore
+        << QStringList{cannotWrite, asBefore};
+    QTest::newRow("write fails inside a two-byte character, cut back")
+        << true << AppendFault{AppendStep::Write, 3, false} << LogAfter::AsBefore
+        << QStringList{cannotWrite, asBefore};
+    QTest::newRow("write fails halfway, cut-back fails")
+        << true << AppendFault{AppendStep::Write, 20, true} << LogAfter::PartOfLine
+        << QStringList{cannotWrite, mayRemain};
+    QTest::newRow("sync fails, cut back")
+        << true << AppendFault{AppendStep::Sync, 0, false} << LogAfter::AsBefore
+        << QStringList{cannotSync, asBefore};
+    QTest::newRow("sync fails, cut-back fails")
+        << true << AppendFault{AppendStep::Sync, 0, true} << LogAfter::WholeLine
+        << QStringList{cannotSync, mayRemain};
+    QTest::newRow("new log, sync fails") << false << AppendFault{AppendStep::Sync, 0, false}
+                                         << LogAfter::AsBefore << QStringList{cannotSync, asBefore};
+}
+
+void SaveFaultsTest::saveFailsHalfway()
+{
+    QFETCH(bool, logExists);
+    QFETCH(AppendFault, fault);
+    QFETCH(LogAfter, after);
+    QFETCH(QStringList, expected);
+
+    const QByteArray before = logExists ? earlierLines : QByteArray();
+    if (logExists) {
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        QCOMPARE(log.write(before), before.size());
+    }
+
+    const auto window = showFreshWindow();
+    for (int i = 0; i < 6; ++i)
+        window->setNumber(i, numbers.at(static_cast<std::size_t>(i)));
+    window->findChild<QLineEdit *>(u"txtbikou"_s)->setText(note);
+    MessageDriver driver;
+
+    const QDateTime start = QDateTime::currentDateTime();
+    {
+        const pikodane::ScopedAppendFault failing(fault);
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    }
+    const QDateTime end = QDateTime::currentDateTime();
+
+    QCOMPARE(driver.messages().size(), 1);
+    const QString message = driver.texts().first();
+    QVERIFY2(message.contains(u"ファイル："_s +
+                              QDir::toNativeSeparators(QDir::current().filePath(logPath))),
+             qPrintable(message));
+    for (const QString &part : expected)
+        QVERIFY2(message.contains(part), qPrintable(message + u" lacks "_s + part));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(window->number(i), numbers.at(static_cast<std::size_t>(i)));
+    QCOMPARE(window->note(), note);
+
+    const QByteArray afterFailure = readAll(logPath);
+    switch (after) {
+    case LogAfter::AsBefore:
+        QCOMPARE(afterFailure, before);
+        break;
+    case LogAfter::PartOfLine:
+    case LogAfter::WholeLine: {
+        QVERIFY(afterFailure.startsWith(before));
+        const QByteArray kept = afterFailure.mid(before.size());
+        // The line of one of the seconds the save ran in, cut where the write stopped.
+        bool matches = false;
+        for (QDateTime t = start.addMSecs(-start.time().msec()); t <= end && !matches;
+             t = t.addSecs(1)) {
+            const QByteArray line = lineAt(t);
+            matches =
+                kept == (after == LogAfter::WholeLine ? line : line.left(fault.bytesBeforeFailure));
+        }
+        QVERIFY2(matches, kept.toHex().constData());
+        break;
+    }
+    }
+
+    // Once the fault is gone, saving again adds exactly one line after what is there.
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(driver.messages().size(), 1);
+    const QByteArray afterRetry = readAll(logPath);
+    QVERIFY(afterRetry.startsWith(afterFailure));
+    QVERIFY2(isOneLine(afterRetry.mid(afterFailure.size())),
+             afterRetry.mid(afterFailure.size()).toHex().constData());
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    pikodane::setupApplication();
+    SaveFaultsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_savefaults.moc"
