@@ -17,6 +17,10 @@ namespace pikodane {
 
 namespace {
 
+// ERROR_DISK_QUOTA_EXCEEDED ("the storage quota was exceeded"), which the Windows SDK
+// defines but MinGW-w64's headers lack.
+constexpr DWORD diskQuotaExceeded = 1295;
+
 AppendProblem problemOf(DWORD error, const QString &path)
 {
     switch (error) {
@@ -31,7 +35,7 @@ AppendProblem problemOf(DWORD error, const QString &path)
         return AppendProblem::ReadOnly;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case diskQuotaExceeded:
         return AppendProblem::DiskFull;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:

@@ -1,6 +1,10 @@
 #include "drawlog/cp932.h"
 
+#include "drawlog/cp932_system.h"
+
 #include <QStringEncoder>
+
+#include <utility>
 
 namespace pikodane {
 
@@ -58,17 +62,86 @@ std::optional<UnsavableCharacter> firstMalformed(QStringView text)
     return std::nullopt;
 }
 
+// The characters for which Windows' own converter (WideCharToMultiByte with
+// WC_NO_BEST_FIT_CHARS) and ICU's part ways; for every other code point both write the
+// same bytes or both refuse it (compared over all of Unicode). The system path does as ICU does, so
+// that a log is the same whichever converter wrote it. (0x1A, 0x1C and 0x7F differ too, but no
+// converter sees them: they are refused before.)
+struct IcuDifference
+{
+    char16_t character;
+    bool written;      // ICU writes it, as `bytes`; otherwise ICU refuses it
+    const char *bytes; // what ICU writes
+};
+constexpr IcuDifference icuDifferences[] = {
+    // Windows writes these as the single bytes 0x80, 0xA0, 0xFD, 0xFE and 0xFF, which are
+    // no Shift_JIS at all; ICU has no code for them.
+    {u'\u0080', false, ""},
+    {u'\uF8F0', false, ""},
+    {u'\uF8F1', false, ""},
+    {u'\uF8F2', false, ""},
+    {u'\uF8F3', false, ""},
+    // ICU writes this private-use character as № (0x8782), so that it reads back as №;
+    // Windows has no code for it. Kept so that the log is written as it always was.
+    {u'\uF86F', true, "\x87\x82"},
+};
+
+const IcuDifference *icuDifferenceFor(QChar c)
+{
+    for (const IcuDifference &difference : icuDifferences) {
+        if (c.unicode() == difference.character)
+            return &difference;
+    }
+    return nullptr;
+}
+
+// Which converter turns text into code page 932 bytes.
+enum class Converter
+{
+    Icu,    // Qt's, where Qt is built with ICU (Linux distributions, many Qt builds)
+    System, // the operating system's own (Windows), for a Qt built without ICU
+    None,
+};
+
+// The one place where the converter is chosen.
+Converter chosenConverter()
+{
+    if (QStringEncoder(codePage932, QStringEncoder::Flag::Stateless).isValid())
+        return Converter::Icu;
+    if (hasSystemCp932())
+        return Converter::System;
+    return Converter::None;
+}
+
+// `text`, which holds no lone surrogate, through `converter`; nullopt when a character
+// has no code in code page 932.
+std::optional<QByteArray> encodeWith(Converter converter, QStringView text)
+{
+    switch (converter) {
+    case Converter::Icu: {
+        QStringEncoder encoder(codePage932, QStringEncoder::Flag::Stateless);
+        QByteArray bytes = encoder.encode(text);
+        if (encoder.hasError())
+            return std::nullopt;
+        return bytes;
+    }
+    case Converter::System:
+        return encodeLikeIcu(text, encodeSystemCp932);
+    case Converter::None:
+        break;
+    }
+    return std::nullopt;
+}
+
 // The first character of `text`, which holds no lone surrogate, that code page 932 has
-// no code for. Only called once the encoder has reported that there is one.
-std::optional<UnsavableCharacter> firstNotInCodePage(QStringView text)
+// no code for. Only called once `converter` has refused the text as a whole.
+std::optional<UnsavableCharacter> firstNotInCodePage(Converter converter, QStringView text)
 {
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size;) {
         const qsizetype length = QChar::isHighSurrogate(text[i].unicode()) ? 2 : 1;
         const QStringView one = text.sliced(i, length);
-        QStringEncoder encoder(codePage932, QStringEncoder::Flag::Stateless);
-        const QByteArray ignored = encoder.encode(one);
-        if (encoder.hasError()) {
+        if (!encodeWith(converter, one)) {
             const char32_t code =
                 length == 2 ? QChar::surrogateToUcs4(one[0], one[1]) : char32_t{one[0].unicode()};
             return UnsavableCharacter{code, UnsavableCharacter::Reason::NotInCodePage, i};
@@ -79,6 +152,33 @@ std::optional<UnsavableCharacter> firstNotInCodePage(QStringView text)
 }
 
 } // namespace
+
+std::optional<QByteArray> encodeLikeIcu(QStringView text, Cp932Encoder encode)
+{
+    QByteArray bytes;
+    qsizetype runStart = 0;
+    const qsizetype size = text.size();
+    // The characters of the table are single UTF-16 units, so no run ends inside a
+    // surrogate pair.
+    for (qsizetype i = 0; i <= size; ++i) {
+        const IcuDifference *difference = i < size ? icuDifferenceFor(text[i]) : nullptr;
+        if (i < size && difference == nullptr)
+            continue;
+        if (i > runStart) {
+            const std::optional<QByteArray> run = encode(text.sliced(runStart, i - runStart));
+            if (!run)
+                return std::nullopt;
+            bytes += *run;
+        }
+        if (difference != nullptr) {
+            if (!difference->written)
+                return std::nullopt;
+            bytes += difference->bytes;
+        }
+        runStart = i + 1;
+    }
+    return bytes;
+}
 
 QString foldToWindowsForms(QStringView text)
 {
@@ -102,14 +202,13 @@ Cp932Text encodeCp932(QStringView text)
     if (auto malformed = firstMalformed(folded))
         return {{}, malformed, false};
 
-    QStringEncoder encoder(codePage932, QStringEncoder::Flag::Stateless);
-    if (!encoder.isValid()) // a Qt built without ICU
+    const Converter converter = chosenConverter();
+    if (converter == Converter::None)
         return {{}, std::nullopt, true};
-    QByteArray bytes = encoder.encode(folded);
-    if (!encoder.hasError())
-        return {bytes, std::nullopt, false};
+    if (std::optional<QByteArray> bytes = encodeWith(converter, folded))
+        return {*std::move(bytes), std::nullopt, false};
 
-    auto unsavable = firstNotInCodePage(folded);
+    auto unsavable = firstNotInCodePage(converter, folded);
     if (!unsavable) // The encoder refused the text as a whole but each character alone.
         unsavable = UnsavableCharacter{0, UnsavableCharacter::Reason::NotInCodePage, 0};
     return {{}, unsavable, false};

@@ -26,7 +26,9 @@ struct Cp932Text
 {
     QByteArray bytes; // the text in code page 932; empty when `unsavable` is set
     std::optional<UnsavableCharacter> unsavable; // the first character that cannot be saved
-    bool converterMissing = false; // this Qt has no code page 932 converter: nothing encoded
+    // Neither this Qt (built without ICU) nor the system has a code page 932 converter:
+    // nothing was encoded.
+    bool converterMissing = false;
 };
 
 // Replaces the characters that input methods on Linux give where Windows gives another
@@ -41,5 +43,14 @@ struct Cp932Text
 // characters code page 932 lacks: lone surrogates, and control characters other than
 // tab, CR and LF.
 [[nodiscard]] Cp932Text encodeCp932(QStringView text);
+
+// A converter to code page 932 that gives nullopt when a character has no code.
+using Cp932Encoder = std::optional<QByteArray> (*)(QStringView text);
+
+// `text`, which holds no lone surrogate, through `encode`, the system's converter, except
+// for the few characters where that converter and ICU's part ways: those are written,
+// or refused, as ICU does. encodeCp932 uses it where Qt has no ICU; tests give it a
+// stand-in for the system's converter.
+[[nodiscard]] std::optional<QByteArray> encodeLikeIcu(QStringView text, Cp932Encoder encode);
 
 } // namespace pikodane

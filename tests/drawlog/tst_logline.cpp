@@ -39,6 +39,28 @@ const QByteArray linePrefix = QByteArray("\x93\xfa\x95\x74\x81\x46"
                                          "9:05:03"
                                          "\x94\xd4\x8d\x86\x81\x46");
 
+// A stand-in for Windows' own converter, as it treats the characters below: it writes
+// U+0080 and U+F8F0 to U+F8F3, which ICU refuses, and refuses U+F86F, which ICU writes. ASCII and
+// あ are written as code page 932 has them; anything else is refused.
+std::optional<QByteArray> windowsStandIn(QStringView text)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || u == 0x80)
+            bytes += static_cast<char>(u);
+        else if (u == u'あ')
+            bytes += "\x82\xA0";
+        else if (u == 0xF8F0)
+            bytes += '\xA0';
+        else if (u >= 0xF8F1 && u <= 0xF8F3)
+            bytes += static_cast<char>(0xFD + (u - 0xF8F1));
+        else
+            return std::nullopt;
+    }
+    return bytes;
+}
+
 } // namespace
 
 class LogLineTest : public QObject
@@ -54,6 +76,8 @@ private slots:
     void folded();
     void refused_data();
     void refused();
+    void likeIcu_data();
+    void likeIcu();
 };
 
 void LogLineTest::dateAndTime_data()
@@ -180,6 +204,16 @@ void LogLineTest::folded_data()
             << QString(QChar(pair.windows)) << QByteArray(pair.bytes);
     }
     QTest::newRow("circled digit one") << QStringLiteral("①") << QByteArray("\x87\x40");
+    // Where Windows' own converter and ICU's part ways, every converter does as ICU does.
+    QTest::newRow("private-use U+F86F, written as numero sign")
+        << QString(QChar(0xF86F)) << QByteArray("\x87\x82");
+    // The NEC and IBM extensions that code page 932 holds twice: the code Windows writes.
+    QTest::newRow("small roman numeral one, IBM code")
+        << QStringLiteral("ⅰ") << QByteArray("\xFA\x40");
+    QTest::newRow("roman numeral one, NEC code") << QStringLiteral("Ⅰ") << QByteArray("\x87\x54");
+    QTest::newRow("because, JIS code") << QStringLiteral("∵") << QByteArray("\x81\xE6");
+    QTest::newRow("IBM kanji") << QStringLiteral("\u4E28") << QByteArray("\xFA\x68");
+    QTest::newRow("user-defined area, first") << QString(QChar(0xE000)) << QByteArray("\xF0\x40");
 }
 
 void LogLineTest::folded()
@@ -207,6 +241,16 @@ void LogLineTest::refused_data()
                             << qsizetype{1} << true;
     QTest::newRow("no-break space")
         << QStringLiteral("\u00A0") << 0xA0u << Reason::NotInCodePage << qsizetype{0} << true;
+    // Windows' own converter writes these as the bare bytes 0x80, 0xA0 and 0xFD to 0xFF;
+    // ICU, and so every converter here, refuses them.
+    QTest::newRow("C1 control U+0080")
+        << QStringLiteral("a\u0080") << 0x80u << Reason::NotInCodePage << qsizetype{1} << true;
+    QTest::newRow("private-use U+F8F0")
+        << QString(QChar(0xF8F0)) << 0xF8F0u << Reason::NotInCodePage << qsizetype{0} << true;
+    QTest::newRow("private-use U+F8F3")
+        << QString(QChar(0xF8F3)) << 0xF8F3u << Reason::NotInCodePage << qsizetype{0} << true;
+    QTest::newRow("byte order mark inside")
+        << QStringLiteral("a\uFEFF") << 0xFEFFu << Reason::NotInCodePage << qsizetype{1} << true;
     QTest::newRow("broken bar") << QStringLiteral("¦") << 0xA6u << Reason::NotInCodePage
                                 << qsizetype{0} << true;
     QTest::newRow("first of two") << (emoji + QStringLiteral("한")) << 0x1F600u
@@ -256,6 +300,42 @@ void LogLineTest::refused()
     QCOMPARE(encoded.unsavable.has_value(), encoderRefuses);
     if (encoderRefuses)
         QVERIFY(encoded.bytes.isEmpty());
+}
+
+void LogLineTest::likeIcu_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("nothing to mend") << QStringLiteral("aあb") << true
+                                     << QByteArray("a\x82\xA0"
+                                                   "b");
+    QTest::newRow("between two runs")
+        << QStringLiteral("aあ\uF86Fあz") << true << QByteArray("a\x82\xA0\x87\x82\x82\xA0z");
+    QTest::newRow("alone") << QString(QChar(0xF86F)) << true << QByteArray("\x87\x82");
+    QTest::newRow("two in a row, first")
+        << QStringLiteral("\uF86F\uF86Fz") << true << QByteArray("\x87\x82\x87\x82z");
+    QTest::newRow("at the end") << QStringLiteral("x\uF86F") << true << QByteArray("x\x87\x82");
+    QTest::newRow("U+0080 after text") << QStringLiteral("ab\u0080") << false << QByteArray();
+    QTest::newRow("U+F8F2 first") << QStringLiteral("\uF8F2a") << false << QByteArray();
+    QTest::newRow("U+F8F0 after U+F86F") << QStringLiteral("\uF86F\uF8F0") << false << QByteArray();
+    QTest::newRow("refused by the converter") << QStringLiteral("a한b") << false << QByteArray();
+    QTest::newRow("refused by the converter after a mended character")
+        << QStringLiteral("\uF86F한") << false << QByteArray();
+    QTest::newRow("empty") << QString() << true << QByteArray();
+}
+
+void LogLineTest::likeIcu()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, written);
+    QFETCH(QByteArray, expected);
+
+    const std::optional<QByteArray> bytes = encodeLikeIcu(text, windowsStandIn);
+    QCOMPARE(bytes.has_value(), written);
+    if (written)
+        QCOMPARE(*bytes, expected);
 }
 
 QTEST_GUILESS_MAIN(LogLineTest)

@@ -75,13 +75,16 @@ QString systemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// A message as compared here. Windows words the system's reason in its own way, so there
-// the reason line is left out.
+// A message as compared here. Windows words the system's reasons in its own way, so there
+// the reason line and the reason the cut-back failed are left out.
 std::optional<QString> comparable(std::optional<QString> message)
 {
 #ifdef Q_OS_WIN
-    if (message)
+    if (message) {
         message->remove(QRegularExpression(QStringLiteral("\\n理由：[^\\n]*")));
+        message->replace(QRegularExpression(QStringLiteral("元に戻せませんでした：[^）]*）")),
+                         QStringLiteral("元に戻せませんでした：）"));
+    }
 #endif
     return message;
 }

@@ -1,0 +1,18 @@
+#include "drawlog/cp932_system.h"
+
+// Systems other than Windows have no code page 932 converter that Qt does not already
+// reach through ICU.
+
+namespace pikodane {
+
+bool hasSystemCp932()
+{
+    return false;
+}
+
+std::optional<QByteArray> encodeSystemCp932(QStringView /*text*/)
+{
+    return std::nullopt;
+}
+
+} // namespace pikodane
