@@ -1,0 +1,146 @@
+// Cost of one save's log line: building it, encoding it in code page 932, and appending
+// it durably to a file, against a plain open, write, fsync and close of the same bytes.
+// Prints the ratios after the table of Google Benchmark.
+
+#include "drawlog/appendfile.h"
+#include "drawlog/cp932.h"
+#include "drawlog/logline.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace pikodane;
+
+namespace {
+
+const std::array<QString, 6> boxes{QStringLiteral("5"),  QStringLiteral("12"),
+                                   QStringLiteral("19"), QStringLiteral("23"),
+                                   QStringLiteral("33"), QStringLiteral("41")};
+const QString note = QStringLiteral("今週〜来週の予想　ロト６");
+const QDateTime now(QDate(2026, 1, 5), QTime(9, 5, 3));
+
+QString logDirectory()
+{
+    // In the working directory (scripts/bench runs it in the build folder): /tmp is often
+    // in memory, where a sync costs nothing.
+    static QTemporaryDir dir(QDir::current().filePath(QStringLiteral("bench-log-XXXXXX")));
+    return dir.path();
+}
+
+void build(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(logLine(boxes, note, now));
+}
+
+void encode(benchmark::State &state)
+{
+    const QString line = logLine(boxes, note, now);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeCp932(line));
+}
+
+void buildAndEncode(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeCp932(logLine(boxes, note, now)));
+}
+
+void append(benchmark::State &state)
+{
+    const QByteArray bytes = encodeCp932(logLine(boxes, note, now)).bytes;
+    const QString path = logDirectory() + QStringLiteral("/append.txt");
+    for (auto _ : state) {
+        if (appendToFile(path, bytes)) {
+            state.SkipWithError("append failed");
+            return;
+        }
+    }
+}
+
+// The same bytes with POSIX calls and no checks: the floor for a durable append.
+void plainAppend(benchmark::State &state)
+{
+    const QByteArray bytes = encodeCp932(logLine(boxes, note, now)).bytes;
+    const QByteArray path = QFile::encodeName(logDirectory() + QStringLiteral("/plain.txt"));
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 || ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) < 0 ||
+            ::fsync(fd) < 0) {
+            state.SkipWithError("plain append failed");
+            return;
+        }
+        ::close(fd);
+    }
+}
+
+class SummaryReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    [[nodiscard]] double time(const std::string &name) const
+    {
+        const auto found = m_times.find(name);
+        return found == m_times.end() ? -1.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+void ratio(const SummaryReporter &reporter, const char *what, const char *numerator,
+           const char *denominator)
+{
+    const double a = reporter.time(numerator);
+    const double b = reporter.time(denominator);
+    if (a < 0 || b <= 0) {
+        std::printf("%-58s (not run)\n", what);
+        return;
+    }
+    std::printf("%-58s %8.2f us / %8.2f us = %6.2fx\n", what, a, b, a / b);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RegisterBenchmark("log_line/build", build)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("log_line/encode", encode)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("log_line/build_and_encode", buildAndEncode)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("log_line/append", append)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("log_line/plain_append", plainAppend)
+        ->Unit(benchmark::kMicrosecond);
+
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nSummary\n");
+    ratio(reporter, "build + encode vs durable append of the line", "log_line/build_and_encode",
+          "log_line/append");
+    ratio(reporter, "appendToFile vs plain open, write, fsync, close", "log_line/append",
+          "log_line/plain_append");
+    return 0;
+}
