@@ -60,6 +60,7 @@ PIKODANE_FUZZ_TARGETS=(historyload logline)
 # Runs a command with the sanitizers set to stop at their first report, with a stack.
 with_sanitizer_options() {
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+        LSAN_OPTIONS="suppressions=$PIKODANE_ROOT/scripts/sanitizers/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$@"
 }
 

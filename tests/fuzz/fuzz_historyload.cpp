@@ -125,7 +125,8 @@ void checkDraw(const HistoryTable &table, QByteArrayView randomBytes)
     std::set<qint16> cells;
     for (int row = 0; row < table.rowCount; ++row)
         for (int column = 0; column < 5; ++column)
-            cells.insert(table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+            cells.insert(
+                table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
     const bool drawable = !checkDrawable(table).has_value();
     check(drawable == (cells.size() >= 6), "drawable exactly when six numbers are there");
     if (!drawable)

@@ -80,7 +80,8 @@ bool hasSubstitute(const QByteArray &bytes)
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) {
-            if (i + 1 < bytes.size() && lead == 0xFC && static_cast<unsigned char>(bytes[i + 1]) == 0xFC)
+            if (i + 1 < bytes.size() && lead == 0xFC &&
+                static_cast<unsigned char>(bytes[i + 1]) == 0xFC)
                 return true;
             ++i;
         }
