@@ -13,8 +13,7 @@ namespace pikodane {
 
 QString historyFilePath()
 {
-    return QDir::toNativeSeparators(
-        QDir::current().filePath(QStringLiteral("data/zenhonsuji.csv")));
+    return QDir::current().filePath(QStringLiteral("data/zenhonsuji.csv"));
 }
 
 void drawNumbers(const HistoryTable &table, qint16 &current, NumberBoxes &boxes,

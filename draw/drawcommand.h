@@ -12,7 +12,8 @@ namespace pikodane {
 class UniformRandom;
 
 // The path of the history file: "zenhonsuji.csv" in the folder "data" under the
-// working directory, written with the platform's separators.
+// working directory, absolute, with Qt's '/' separators (messages show it with the
+// platform's own).
 [[nodiscard]] QString historyFilePath();
 
 // Tries of random() for one box before its number is taken directly among the numbers
