@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -63,7 +63,7 @@ void compareWithCounts(const std::map<int, int> &observed, const std::map<int, i
     for (const auto &[number, count] : counts)
         cells += count;
     for (const auto &[number, count] : observed) {
-        QVERIFY2(counts.count(number), qPrintable(QStringLiteral("drew %1").arg(number)));
+        QVERIFY2(counts.contains(number), qPrintable(QStringLiteral("drew %1").arg(number)));
         draws += count;
     }
     double chiSquare = 0;
@@ -149,8 +149,14 @@ void TestDraw::fixedDraws_data()
     QTest::addColumn<int>("candidates");
 
     // Column c from u1 = (c + 0.5) / 5, row r from u2 = (r + 0.5) / 3.
-    const float c0 = 0.1F, c1 = 0.3F, c2 = 0.5F, c3 = 0.7F, c4 = 0.9F;
-    const float r0 = 0.1667F, r1 = 0.5F, r2 = 0.8333F;
+    const float c0 = 0.1F;
+    const float c1 = 0.3F;
+    const float c2 = 0.5F;
+    const float c3 = 0.7F;
+    const float c4 = 0.9F;
+    const float r0 = 0.1667F;
+    const float r1 = 0.5F;
+    const float r2 = 0.8333F;
     QTest::newRow("kept in draw order, not sorted")
         << QList<float>{c4, r0, c0, r2, c2, r1, c0, r0, c3, r2, c1, r1}
         << QStringList{u"50"_s, u"12"_s, u"31"_s, u"10"_s, u"42"_s, u"21"_s} << 6;
@@ -277,7 +283,7 @@ void TestDraw::drawnNumbers()
             bool ok = false;
             const int number = text.toInt(&ok);
             QVERIFY2(ok, qPrintable(text));
-            QVERIFY2(drawable.count(number), qPrintable(text)); // columns 0 to 4 only
+            QVERIFY2(drawable.contains(number), qPrintable(text)); // columns 0 to 4 only
             QVERIFY2(!seen.contains(number), qPrintable(boxes.list().join(u',')));
             seen << number;
             drawn << number;
@@ -372,7 +378,8 @@ void TestDraw::clockSeededRandom()
     // a new pair of values.
     ClockSeededRandom generator;
     QSet<float> firsts;
-    float last1 = -1, last2 = -1;
+    float last1 = -1;
+    float last2 = -1;
     for (int i = 0; i < 10000; ++i) {
         generator.reseed();
         const float u1 = generator.next();

@@ -35,7 +35,7 @@ protected:
         *data = m_data[m_pos++];
         return 1;
     }
-    qint64 writeData(const char *, qint64) override { return -1; }
+    qint64 writeData(const char * /*data*/, qint64 /*len*/) override { return -1; }
 
 private:
     QByteArray m_data;
@@ -61,7 +61,7 @@ protected:
         data[1] = ',';
         return 2;
     }
-    qint64 writeData(const char *, qint64) override { return -1; }
+    qint64 writeData(const char * /*data*/, qint64 /*len*/) override { return -1; }
 
 private:
     bool m_done = false;

@@ -25,7 +25,7 @@ std::array<QString, 6> sixBoxes(const QStringList &texts)
 
 QDateTime at(int year, int month, int day, int hour, int minute, int second, int ms = 0)
 {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), QTimeZone::utc());
+    return {QDate(year, month, day), QTime(hour, minute, second, ms), QTimeZone::utc()};
 }
 
 QString ucs4(char32_t code)
@@ -195,8 +195,8 @@ void LogLineTest::folded_data()
         {"cent sign", u'\u00A2', u'\uFFE0', "\x81\x91"},
         {"pound sign", u'\u00A3', u'\uFFE1', "\x81\x92"},
         {"not sign", u'\u00AC', u'\uFFE2', "\x81\xCA"},
-        {"yen sign", u'\u00A5', u'\\', "\x5C"},
-        {"overline", u'\u203E', u'~', "\x7E"},
+        {"yen sign", u'\u00A5', u'\\', "\x5C"}, // NOLINT(modernize-raw-string-literal)
+        {"overline", u'\u203E', u'~', "\x7E"},  // NOLINT(modernize-raw-string-literal)
     };
     for (const auto &pair : pairs) {
         QTest::addRow("%s", pair.name) << QString(QChar(pair.linux)) << QByteArray(pair.bytes);
@@ -236,49 +236,49 @@ void LogLineTest::refused_data()
 
     const QString emoji = ucs4(U'\U0001F600');
     QTest::newRow("emoji, one character of two units")
-        << (u'a' + emoji + u'b') << 0x1F600u << Reason::NotInCodePage << qsizetype{1} << true;
-    QTest::newRow("Korean") << QStringLiteral("1한") << 0xD55Cu << Reason::NotInCodePage
+        << (u'a' + emoji + u'b') << 0x1F600U << Reason::NotInCodePage << qsizetype{1} << true;
+    QTest::newRow("Korean") << QStringLiteral("1한") << 0xD55CU << Reason::NotInCodePage
                             << qsizetype{1} << true;
     QTest::newRow("no-break space")
-        << QStringLiteral("\u00A0") << 0xA0u << Reason::NotInCodePage << qsizetype{0} << true;
+        << QStringLiteral("\u00A0") << 0xA0U << Reason::NotInCodePage << qsizetype{0} << true;
     // Windows' own converter writes these as the bare bytes 0x80, 0xA0 and 0xFD to 0xFF;
     // ICU, and so every converter here, refuses them.
     QTest::newRow("C1 control U+0080")
-        << QStringLiteral("a\u0080") << 0x80u << Reason::NotInCodePage << qsizetype{1} << true;
+        << QStringLiteral("a\u0080") << 0x80U << Reason::NotInCodePage << qsizetype{1} << true;
     QTest::newRow("private-use U+F8F0")
-        << QString(QChar(0xF8F0)) << 0xF8F0u << Reason::NotInCodePage << qsizetype{0} << true;
+        << QString(QChar(0xF8F0)) << 0xF8F0U << Reason::NotInCodePage << qsizetype{0} << true;
     QTest::newRow("private-use U+F8F3")
-        << QString(QChar(0xF8F3)) << 0xF8F3u << Reason::NotInCodePage << qsizetype{0} << true;
+        << QString(QChar(0xF8F3)) << 0xF8F3U << Reason::NotInCodePage << qsizetype{0} << true;
     QTest::newRow("byte order mark inside")
-        << QStringLiteral("a\uFEFF") << 0xFEFFu << Reason::NotInCodePage << qsizetype{1} << true;
-    QTest::newRow("broken bar") << QStringLiteral("¦") << 0xA6u << Reason::NotInCodePage
+        << QStringLiteral("a\uFEFF") << 0xFEFFU << Reason::NotInCodePage << qsizetype{1} << true;
+    QTest::newRow("broken bar") << QStringLiteral("¦") << 0xA6U << Reason::NotInCodePage
                                 << qsizetype{0} << true;
-    QTest::newRow("first of two") << (emoji + QStringLiteral("한")) << 0x1F600u
+    QTest::newRow("first of two") << (emoji + QStringLiteral("한")) << 0x1F600U
                                   << Reason::NotInCodePage << qsizetype{0} << true;
     QTest::newRow("lone high surrogate at the end")
-        << (QStringLiteral("ab") + QChar(0xD83D)) << 0xD83Du << Reason::LoneSurrogate
+        << (QStringLiteral("ab") + QChar(0xD83D)) << 0xD83DU << Reason::LoneSurrogate
         << qsizetype{2} << true;
     QTest::newRow("lone high surrogate before a letter")
-        << (QChar(0xD83D) + QStringLiteral("a")) << 0xD83Du << Reason::LoneSurrogate << qsizetype{0}
+        << (QChar(0xD83D) + QStringLiteral("a")) << 0xD83DU << Reason::LoneSurrogate << qsizetype{0}
         << true;
-    QTest::newRow("lone low surrogate") << (QStringLiteral("a") + QChar(0xDE00)) << 0xDE00u
+    QTest::newRow("lone low surrogate") << (QStringLiteral("a") + QChar(0xDE00)) << 0xDE00U
                                         << Reason::LoneSurrogate << qsizetype{1} << true;
-    QTest::newRow("NUL") << QString(QChar(0)) << 0u << Reason::ControlCharacter << qsizetype{0}
+    QTest::newRow("NUL") << QString(QChar(0)) << 0U << Reason::ControlCharacter << qsizetype{0}
                          << true;
     QTest::newRow("end of file character")
-        << QStringLiteral("\x1A") << 0x1Au << Reason::ControlCharacter << qsizetype{0} << true;
-    QTest::newRow("escape") << QStringLiteral("a\x1B") << 0x1Bu << Reason::ControlCharacter
+        << QStringLiteral("\x1A") << 0x1AU << Reason::ControlCharacter << qsizetype{0} << true;
+    QTest::newRow("escape") << QStringLiteral("a\x1B") << 0x1BU << Reason::ControlCharacter
                             << qsizetype{1} << true;
-    QTest::newRow("delete") << QStringLiteral("\x7F") << 0x7Fu << Reason::ControlCharacter
+    QTest::newRow("delete") << QStringLiteral("\x7F") << 0x7FU << Reason::ControlCharacter
                             << qsizetype{0} << true;
-    QTest::newRow("line feed") << QStringLiteral("a\nb") << 0x0Au << Reason::ControlCharacter
+    QTest::newRow("line feed") << QStringLiteral("a\nb") << 0x0AU << Reason::ControlCharacter
                                << qsizetype{1} << false;
     QTest::newRow("carriage return")
-        << QStringLiteral("\r") << 0x0Du << Reason::ControlCharacter << qsizetype{0} << false;
+        << QStringLiteral("\r") << 0x0DU << Reason::ControlCharacter << qsizetype{0} << false;
     QTest::newRow("line break before Korean")
-        << QStringLiteral("\n한") << 0x0Au << Reason::ControlCharacter << qsizetype{0} << true;
+        << QStringLiteral("\n한") << 0x0AU << Reason::ControlCharacter << qsizetype{0} << true;
     QTest::newRow("Korean before line break")
-        << QStringLiteral("한\n") << 0xD55Cu << Reason::NotInCodePage << qsizetype{0} << true;
+        << QStringLiteral("한\n") << 0xD55CU << Reason::NotInCodePage << qsizetype{0} << true;
 }
 
 void LogLineTest::refused()

@@ -47,7 +47,7 @@ const std::array<QString, 6> drawn =
 
 QDateTime at(int hour, int minute, int second)
 {
-    return QDateTime(QDate(2026, 1, 5), QTime(hour, minute, second), QTimeZone::utc());
+    return {QDate(2026, 1, 5), QTime(hour, minute, second), QTimeZone::utc()};
 }
 
 // The line for `drawn`, note "メモ", saved at 9:05:03 or at the given time.
