@@ -4,6 +4,8 @@
 
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace pikodane {
@@ -88,11 +90,10 @@ constexpr IcuDifference icuDifferences[] = {
 
 const IcuDifference *icuDifferenceFor(QChar c)
 {
-    for (const IcuDifference &difference : icuDifferences) {
-        if (c.unicode() == difference.character)
-            return &difference;
-    }
-    return nullptr;
+    const auto *const found = std::find_if(
+        std::begin(icuDifferences), std::end(icuDifferences),
+        [c](const IcuDifference &difference) { return c.unicode() == difference.character; });
+    return found == std::end(icuDifferences) ? nullptr : found;
 }
 
 // Which converter turns text into code page 932 bytes.
@@ -180,17 +181,23 @@ std::optional<QByteArray> encodeLikeIcu(QStringView text, Cp932Encoder encode)
     return bytes;
 }
 
+namespace {
+
+// The character Windows gives for `c`, or `c` itself.
+char16_t windowsForm(char16_t c)
+{
+    const Fold *const fold = std::find_if(std::begin(folds), std::end(folds),
+                                          [c](const Fold &f) { return c == f.from; });
+    return fold == std::end(folds) ? c : fold->to;
+}
+
+} // namespace
+
 QString foldToWindowsForms(QStringView text)
 {
     QString folded = text.toString();
-    for (QChar &c : folded) {
-        for (const Fold &fold : folds) {
-            if (c.unicode() == fold.from) {
-                c = QChar(fold.to);
-                break;
-            }
-        }
-    }
+    for (QChar &c : folded)
+        c = QChar(windowsForm(c.unicode()));
     return folded;
 }
 

@@ -412,7 +412,8 @@ void TestDraw::boxZeroFollowsCellCounts()
     qint16 current = 0;
     SeededRandom seeded(2024);
     ClockSeededRandom clocked;
-    UniformRandom &generator = clock ? static_cast<UniformRandom &>(clocked) : seeded;
+    UniformRandom &generator =
+        clock ? static_cast<UniformRandom &>(clocked) : static_cast<UniformRandom &>(seeded);
 
     std::map<int, int> observed;
     for (int draw = 0; draw < 20000; ++draw) {

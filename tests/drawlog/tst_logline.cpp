@@ -332,10 +332,10 @@ void LogLineTest::likeIcu()
     QFETCH(bool, written);
     QFETCH(QByteArray, expected);
 
-    const std::optional<QByteArray> bytes = encodeLikeIcu(text, windowsStandIn);
-    QCOMPARE(bytes.has_value(), written);
+    const std::optional<QByteArray> encoded = encodeLikeIcu(text, windowsStandIn);
+    QCOMPARE(encoded.has_value(), written);
     if (written)
-        QCOMPARE(*bytes, expected);
+        QCOMPARE(*encoded, expected);
 }
 
 QTEST_GUILESS_MAIN(LogLineTest)
