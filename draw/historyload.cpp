@@ -83,15 +83,10 @@ public:
         const char *p = data;
         const char *const end = data + size;
         while (p != end) {
-            if (!m_pendingBlank) { // the common case: digits that extend the field
-                std::size_t length = m_length;
-                int value = m_value;
-                while (p != end && length < maxFieldBytes && *p >= '0' && *p <= '9') {
-                    value = std::min(value * 10 + (*p - '0'), 100000);
-                    m_field[length++] = *p++;
-                }
-                m_length = length;
-                m_value = value;
+            // Between fields, take the plain ones in one go; the LF of a CR LF read by
+            // step() is left to it.
+            if (m_length == 0 && !m_afterCr) {
+                p = readPlainFields(p, end);
                 if (p == end)
                     break;
             }
@@ -118,7 +113,69 @@ public:
     }
 
 private:
-    // Every byte but a digit that simply extends the field; `offset` counts from 1.
+    // A digit's value, or more than 9 for any other byte.
+    static unsigned digitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
+    // The common case, from the start of a field: fields of one to five digits, at most
+    // 32767, each closed by a comma or a line end, written straight into the table. Stops
+    // before any other field, at the start of a 202nd record and a few bytes before the
+    // end of the chunk, where a field may go on in the next one, so that step() reads
+    // those byte by byte.
+    const char *readPlainFields(const char *p, const char *const end)
+    {
+        constexpr std::ptrdiff_t longestField = 7; // five digits, CR, LF
+        if (m_table.rowCount == HistoryTable::maxRows)
+            return p;
+        const char *const start = p;
+        auto *row = &m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
+        auto column = static_cast<std::size_t>(m_column);
+        int line = m_line;
+        bool lineHasField = m_lineHasField;
+        while (end - p >= longestField) {
+            // Nearly every field has one or two digits: tell them apart without a branch,
+            // which the processor would often guess wrong.
+            const unsigned first = digitValue(p[0]);
+            if (first > 9)
+                break;
+            const unsigned second = digitValue(p[1]);
+            const bool twoDigits = second <= 9;
+            unsigned value = twoDigits ? first * 10 + second : first;
+            const char *q = p + (twoDigits ? 2 : 1);
+            if (digitValue(*q) <= 9) { // three to five digits
+                while (q - p < 5 && digitValue(*q) <= 9)
+                    value = value * 10 + digitValue(*q++);
+                if (value > 32767)
+                    break;
+            }
+            const char closer = *q++;
+            if (closer == ',') {
+                lineHasField = true;
+            } else if (closer == '\n' || closer == '\r') {
+                if (closer == '\r' && *q == '\n') // the chunk holds that byte: see above
+                    ++q;
+                lineHasField = false;
+                ++line;
+            } else {
+                break;
+            }
+            (*row)[column] = static_cast<qint16>(value);
+            p = q;
+            if (++column == HistoryTable::columns) {
+                column = 0;
+                ++row;
+                if (++m_table.rowCount == HistoryTable::maxRows)
+                    break;
+            }
+        }
+        if (p != start) // a line end closing the last field has already been counted
+            m_lastFieldLine = lineHasField ? line : line - 1;
+        m_line = line;
+        m_column = static_cast<int>(column);
+        m_lineHasField = lineHasField;
+        return p;
+    }
+
+    // Every byte that readPlainFields() leaves; `offset` counts from 1.
     bool step(char c, qint64 offset)
     {
         if (c == '\n' && m_afterCr) { // the LF of a CR LF
@@ -126,6 +183,12 @@ private:
             return true;
         }
         m_afterCr = c == '\r';
+        if (digitValue(c) <= 9 && !m_pendingBlank) { // a digit that extends the field
+            if (!append(c))
+                return false;
+            m_value = std::min(m_value * 10 + (c - '0'), 100000);
+            return true;
+        }
         if (c == ',') {
             m_lineHasField = true;
             return closeField();
