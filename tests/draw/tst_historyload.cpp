@@ -131,6 +131,9 @@ void TestHistoryLoad::accepted_data()
     QTest::newRow("CR LF") << QByteArray("1,2,3,4,5,6\r\n7,8,9,10,11,12\r\n") << twelve;
     QTest::newRow("LF") << QByteArray("1,2,3,4,5,6\n7,8,9,10,11,12\n") << twelve;
     QTest::newRow("CR alone") << QByteArray("1,2,3,4,5,6\r7,8,9,10,11,12\r") << twelve;
+    // A CR alone closes its field, and the LF that ends the next line closes another:
+    // the two line ends are not one CR LF.
+    QTest::newRow("CR alone, later LF") << QByteArray("1,2,3,4,5\r6\n7,8,9,10,11\r\n12") << twelve;
     QTest::newRow("no final line end") << QByteArray("1,2,3,4,5,6\r\n7,8,9,10,11,12") << twelve;
     QTest::newRow("blanks around numbers")
         << QByteArray(" 1 ,\t2,3 , 4,5,6 \r\n7 ,8,9,10,11,\t12\t\r\n") << twelve;
