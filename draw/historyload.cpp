@@ -384,7 +384,11 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
     const QString count = QString::number(error.count);
     switch (error.kind) {
     case HistoryErrorKind::Missing:
-        return QStringLiteral("履歴ファイル「%1」が見つかりません。").arg(file);
+        // Say where it looked: the folder depends on where the program was started.
+        return QStringLiteral("履歴ファイル「%1」が見つかりません。\n"
+                              "pikodane は起動したときの作業フォルダーの中の data フォルダー"
+                              "「%2」から zenhonsuji.csv を読みます。")
+            .arg(file, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     case HistoryErrorKind::CannotOpen:
         return QStringLiteral("履歴ファイル「%1」を開けません。\n理由: %2").arg(file, error.text);
     case HistoryErrorKind::ReadFailed:

@@ -133,7 +133,10 @@ void CommandsTest::drawRefusesABadHistory_data()
     QTest::addColumn<QStringList>("messageParts");
 
     const QString path = QDir::toNativeSeparators(u"data/zenhonsuji.csv"_s);
-    QTest::newRow("missing") << QByteArray() << QStringList{u"見つかりません"_s, path};
+    // %DATA% stands for the data folder under the test's working directory.
+    QTest::newRow("missing") << QByteArray()
+                             << QStringList{u"見つかりません"_s, path, u"作業フォルダー"_s,
+                                            u"「%DATA%」"_s};
     QTest::newRow("not an integer")
         << QByteArray("1,2,3,4,5,6\r\n7,8,x9,10,11,12\r\n")
         << QStringList{u"2 行目"_s, u"「x9」"_s, u"整数ではありません"_s};
@@ -169,8 +172,10 @@ void CommandsTest::drawRefusesABadHistory()
     const QString message = driver.texts().first();
     QVERIFY2(message.contains(QDir::toNativeSeparators(QDir::current().absolutePath())),
              qPrintable(message));
-    for (const QString &part : messageParts)
-        QVERIFY2(message.contains(part), qPrintable(message));
+    const QString dataFolder =
+        QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"data"_s));
+    for (QString part : messageParts)
+        QVERIFY2(message.contains(part.replace(u"%DATA%"_s, dataFolder)), qPrintable(message));
     QCOMPARE(shown(*window), before);
 }
 
