@@ -75,7 +75,7 @@ public:
         m_table.rowCount = 0;
     }
 
-    [[nodiscard]] int line() const { return m_line; }
+    [[nodiscard]] int currentLine() const { return m_line; }
     [[nodiscard]] std::optional<HistoryError> takeError() { return std::move(m_error); }
 
     bool feed(const char *data, qint64 size)
@@ -221,12 +221,12 @@ private:
         return false;
     }
 
-    bool isByteOrderMark() const
+    [[nodiscard]] bool isByteOrderMark() const
     {
         return m_field[0] == '\xEF' && m_field[1] == '\xBB' && m_field[2] == '\xBF';
     }
 
-    QString fieldText(bool truncated) const
+    [[nodiscard]] QString fieldText(bool truncated) const
     {
         // Keep a byte-order mark inside the file visible instead of dropping it silently.
         QStringDecoder decoder(m_utf8 ? QStringDecoder::Utf8 : QStringDecoder::System,
@@ -330,7 +330,7 @@ std::optional<HistoryError> loadHistory(QIODevice &device, HistoryTable &table)
         if (!reader.feed(buffer.data(), got))
             return reader.takeError();
         if (total > maxHistoryBytes)
-            return HistoryError{HistoryErrorKind::TooLarge, reader.line(), QString(),
+            return HistoryError{HistoryErrorKind::TooLarge, reader.currentLine(), QString(),
                                 static_cast<int>(maxHistoryBytes)};
     }
     if (!reader.finish())
@@ -361,7 +361,7 @@ std::optional<HistoryError> checkDrawable(const HistoryTable &table)
         for (int column = 0; column < drawnColumns; ++column) {
             const qint16 value =
                 table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-            const auto end = found.begin() + static_cast<std::ptrdiff_t>(count);
+            auto *const end = found.begin() + static_cast<std::ptrdiff_t>(count);
             if (std::find(found.begin(), end, value) != end)
                 continue;
             found[count++] = value;
