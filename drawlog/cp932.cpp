@@ -2,6 +2,7 @@
 
 #include "drawlog/cp932_system.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -64,36 +65,16 @@ std::optional<UnsavableCharacter> firstMalformed(QStringView text)
     return std::nullopt;
 }
 
-// The characters for which Windows' own converter (WideCharToMultiByte with
-// WC_NO_BEST_FIT_CHARS) and ICU's part ways; for every other code point both write the
-// same bytes or both refuse it (compared over all of Unicode). The system path does as ICU does, so
-// that a log is the same whichever converter wrote it. (0x1A, 0x1C and 0x7F differ too, but no
+// The characters that Windows' own converter (WideCharToMultiByte with
+// WC_NO_BEST_FIT_CHARS) writes and ICU refuses: U+0080 and U+F8F0 to U+F8F3, as the bare
+// bytes 0x80, 0xA0 and 0xFD to 0xFF, which are no Shift_JIS at all. For every other code
+// point both write the same bytes or both refuse it (compared over all of Unicode), once
+// ICU's one look-alike (below) is refused too. (0x1A, 0x1C and 0x7F differ as well, but no
 // converter sees them: they are refused before.)
-struct IcuDifference
+bool isWrittenOnlyByWindows(QChar c)
 {
-    char16_t character;
-    bool written;      // ICU writes it, as `bytes`; otherwise ICU refuses it
-    const char *bytes; // what ICU writes
-};
-constexpr IcuDifference icuDifferences[] = {
-    // Windows writes these as the single bytes 0x80, 0xA0, 0xFD, 0xFE and 0xFF, which are
-    // no Shift_JIS at all; ICU has no code for them.
-    {u'\u0080', false, ""},
-    {u'\uF8F0', false, ""},
-    {u'\uF8F1', false, ""},
-    {u'\uF8F2', false, ""},
-    {u'\uF8F3', false, ""},
-    // ICU writes this private-use character as № (0x8782), so that it reads back as №;
-    // Windows has no code for it. Kept so that the log is written as it always was.
-    {u'\uF86F', true, "\x87\x82"},
-};
-
-const IcuDifference *icuDifferenceFor(QChar c)
-{
-    const auto *const found = std::find_if(
-        std::begin(icuDifferences), std::end(icuDifferences),
-        [c](const IcuDifference &difference) { return c.unicode() == difference.character; });
-    return found == std::end(icuDifferences) ? nullptr : found;
+    const char16_t u = c.unicode();
+    return u == 0x80 || (u >= 0xF8F0 && u <= 0xF8F3);
 }
 
 // Which converter turns text into code page 932 bytes.
@@ -123,6 +104,13 @@ std::optional<QByteArray> encodeWith(Converter converter, QStringView text)
         QStringEncoder encoder(codePage932, QStringEncoder::Flag::Stateless);
         QByteArray bytes = encoder.encode(text);
         if (encoder.hasError())
+            return std::nullopt;
+        // ICU writes a few characters as the code of another one (private-use U+F86F as
+        // № 0x8782), which Windows refuses: what does not read back as itself is refused,
+        // so that nothing is ever saved as a different character.
+        QStringDecoder decoder(codePage932, QStringDecoder::Flag::Stateless);
+        const QString back = decoder.decode(bytes);
+        if (decoder.hasError() || back != text)
             return std::nullopt;
         return bytes;
     }
@@ -156,29 +144,9 @@ std::optional<UnsavableCharacter> firstNotInCodePage(Converter converter, QStrin
 
 std::optional<QByteArray> encodeLikeIcu(QStringView text, Cp932Encoder encode)
 {
-    QByteArray bytes;
-    qsizetype runStart = 0;
-    const qsizetype size = text.size();
-    // The characters of the table are single UTF-16 units, so no run ends inside a
-    // surrogate pair.
-    for (qsizetype i = 0; i <= size; ++i) {
-        const IcuDifference *difference = i < size ? icuDifferenceFor(text[i]) : nullptr;
-        if (i < size && difference == nullptr)
-            continue;
-        if (i > runStart) {
-            const std::optional<QByteArray> run = encode(text.sliced(runStart, i - runStart));
-            if (!run)
-                return std::nullopt;
-            bytes += *run;
-        }
-        if (difference != nullptr) {
-            if (!difference->written)
-                return std::nullopt;
-            bytes += difference->bytes;
-        }
-        runStart = i + 1;
-    }
-    return bytes;
+    if (std::any_of(text.begin(), text.end(), isWrittenOnlyByWindows))
+        return std::nullopt;
+    return encode(text);
 }
 
 namespace {

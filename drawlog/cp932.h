@@ -48,9 +48,9 @@ struct Cp932Text
 using Cp932Encoder = std::optional<QByteArray> (*)(QStringView text);
 
 // `text`, which holds no lone surrogate, through `encode`, the system's converter, except
-// for the few characters where that converter and ICU's part ways: those are written,
-// or refused, as ICU does. encodeCp932 uses it where Qt has no ICU; tests give it a
-// stand-in for the system's converter.
+// that the few characters only that converter writes are refused, as ICU refuses them.
+// encodeCp932 uses it where Qt has no ICU; tests give it a stand-in for the system's
+// converter.
 [[nodiscard]] std::optional<QByteArray> encodeLikeIcu(QStringView text, Cp932Encoder encode);
 
 } // namespace pikodane

@@ -40,8 +40,8 @@ const QByteArray linePrefix = QByteArray("\x93\xfa\x95\x74\x81\x46"
                                          "\x94\xd4\x8d\x86\x81\x46");
 
 // A stand-in for Windows' own converter, as it treats the characters below: it writes
-// U+0080 and U+F8F0 to U+F8F3, which ICU refuses, and refuses U+F86F, which ICU writes. ASCII and
-// あ are written as code page 932 has them; anything else is refused.
+// U+0080 and U+F8F0 to U+F8F3, which ICU refuses. ASCII and あ are written as code page
+// 932 has them; anything else (U+F86F among them) is refused.
 std::optional<QByteArray> windowsStandIn(QStringView text)
 {
     QByteArray bytes;
@@ -204,9 +204,6 @@ void LogLineTest::folded_data()
             << QString(QChar(pair.windows)) << QByteArray(pair.bytes);
     }
     QTest::newRow("circled digit one") << QStringLiteral("①") << QByteArray("\x87\x40");
-    // Where Windows' own converter and ICU's part ways, every converter does as ICU does.
-    QTest::newRow("private-use U+F86F, written as numero sign")
-        << QString(QChar(0xF86F)) << QByteArray("\x87\x82");
     // The NEC and IBM extensions that code page 932 holds twice: the code Windows writes.
     QTest::newRow("small roman numeral one, IBM code")
         << QStringLiteral("ⅰ") << QByteArray("\xFA\x40");
@@ -247,6 +244,10 @@ void LogLineTest::refused_data()
         << QStringLiteral("a\u0080") << 0x80U << Reason::NotInCodePage << qsizetype{1} << true;
     QTest::newRow("private-use U+F8F0")
         << QString(QChar(0xF8F0)) << 0xF8F0U << Reason::NotInCodePage << qsizetype{0} << true;
+    // ICU writes this one as № 0x8782, which reads back as another character; Windows
+    // refuses it, and so does every converter here.
+    QTest::newRow("private-use U+F86F")
+        << QStringLiteral("a\uF86F") << 0xF86FU << Reason::NotInCodePage << qsizetype{1} << true;
     QTest::newRow("private-use U+F8F3")
         << QString(QChar(0xF8F3)) << 0xF8F3U << Reason::NotInCodePage << qsizetype{0} << true;
     QTest::newRow("byte order mark inside")
@@ -311,18 +312,12 @@ void LogLineTest::likeIcu_data()
     QTest::newRow("nothing to mend") << QStringLiteral("aあb") << true
                                      << QByteArray("a\x82\xA0"
                                                    "b");
-    QTest::newRow("between two runs")
-        << QStringLiteral("aあ\uF86Fあz") << true << QByteArray("a\x82\xA0\x87\x82\x82\xA0z");
-    QTest::newRow("alone") << QString(QChar(0xF86F)) << true << QByteArray("\x87\x82");
-    QTest::newRow("two in a row, first")
-        << QStringLiteral("\uF86F\uF86Fz") << true << QByteArray("\x87\x82\x87\x82z");
-    QTest::newRow("at the end") << QStringLiteral("x\uF86F") << true << QByteArray("x\x87\x82");
     QTest::newRow("U+0080 after text") << QStringLiteral("ab\u0080") << false << QByteArray();
     QTest::newRow("U+F8F2 first") << QStringLiteral("\uF8F2a") << false << QByteArray();
-    QTest::newRow("U+F8F0 after U+F86F") << QStringLiteral("\uF86F\uF8F0") << false << QByteArray();
+    QTest::newRow("U+F8F0 after text") << QStringLiteral("あ\uF8F0") << false << QByteArray();
     QTest::newRow("refused by the converter") << QStringLiteral("a한b") << false << QByteArray();
-    QTest::newRow("refused by the converter after a mended character")
-        << QStringLiteral("\uF86F한") << false << QByteArray();
+    QTest::newRow("U+F86F, refused by the converter")
+        << QStringLiteral("a\uF86F") << false << QByteArray();
     QTest::newRow("empty") << QString() << true << QByteArray();
 }
 

@@ -101,10 +101,7 @@ void checkEncoded(const QString &text, const Cp932Text &encoded)
     QStringDecoder decoder("Shift_JIS", QStringDecoder::Flag::Stateless);
     const QString back = decoder.decode(encoded.bytes);
     check(!decoder.hasError(), "the bytes decode without error");
-    // The one character written as another: private-use U+F86F, which Windows lacks, is
-    // written as ICU writes it, as № (0x8782), the form earlier logs hold.
-    QString expected = foldToWindowsForms(text);
-    expected.replace(QChar(0xF86F), QChar(0x2116));
+    const QString expected = foldToWindowsForms(text);
     check(back == expected, "the bytes decode to the text in Windows forms");
 }
 
