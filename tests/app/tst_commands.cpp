@@ -13,33 +13,16 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString fromCp932(const QByteArray &bytes)
 {
     QStringDecoder decoder("Shift_JIS");
     return decoder.decode(bytes);
-}
-
-// The six boxes and the note, as the user sees them.
-QStringList shown(const frmmain &window)
-{
-    QStringList texts;
-    for (int i = 0; i < 6; ++i)
-        texts << window.number(i);
-    texts << window.note();
-    return texts;
 }
 
 void fill(frmmain &window, const QStringList &numbers, const QString &note)
@@ -77,21 +60,17 @@ private slots:
     void failedSaveKeepsTheBoxesAndTheLog();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_workDir;
-    QString m_previousDir;
+    std::optional<TemporaryWorkingDirectory> m_workDir;
 };
 
 void CommandsTest::init()
 {
-    m_previousDir = QDir::currentPath();
-    m_workDir = std::make_unique<QTemporaryDir>();
+    m_workDir.emplace();
     QVERIFY(m_workDir->isValid());
-    QVERIFY(QDir::setCurrent(m_workDir->path()));
 }
 
 void CommandsTest::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
     m_workDir.reset();
 }
 
@@ -101,7 +80,7 @@ void CommandsTest::drawFromTheExampleHistory()
     QVERIFY(QFile::copy(QStringLiteral(PIKODANE_SOURCE_DIR "/example/data/zenhonsuji.csv"),
                         u"data/zenhonsuji.csv"_s));
     QSet<int> drawable;
-    for (const QByteArray &line : readAll(u"data/zenhonsuji.csv"_s).split('\n'))
+    for (const QByteArray &line : readFile(u"data/zenhonsuji.csv"_s).split('\n'))
         for (const QByteArray &field : line.trimmed().split(',').mid(0, 5))
             if (!field.isEmpty())
                 drawable.insert(field.toInt());
@@ -164,7 +143,7 @@ void CommandsTest::drawRefusesABadHistory()
 
     const auto window = showFreshWindow();
     fill(*window, {u"9"_s, u"8"_s, QString(), u"手"_s, u"5"_s, u"4"_s}, u"前のメモ"_s);
-    const QStringList before = shown(*window);
+    const QStringList before = shownTexts(*window);
 
     MessageDriver driver;
     QTest::mouseClick(window->findChild<QPushButton *>(u"cmdatare"_s), Qt::LeftButton);
@@ -176,7 +155,7 @@ void CommandsTest::drawRefusesABadHistory()
         QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"data"_s));
     for (QString part : messageParts)
         QVERIFY2(message.contains(part.replace(u"%DATA%"_s, dataFolder)), qPrintable(message));
-    QCOMPARE(shown(*window), before);
+    QCOMPARE(shownTexts(*window), before);
 }
 
 void CommandsTest::saveWithTheFocusInTheNote()
@@ -195,7 +174,7 @@ void CommandsTest::saveWithTheFocusInTheNote()
 
     // Two lines in code page 932, each with its date and time, the numbers and the
     // note; the wave dash typed on Linux is saved as the one Windows writes.
-    const QByteArray log = readAll(u"seve.txt"_s);
+    const QByteArray log = readFile(u"seve.txt"_s);
     const QList<QByteArray> lines = log.split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[2].isEmpty());
@@ -204,7 +183,7 @@ void CommandsTest::saveWithTheFocusInTheNote()
     for (int i = 0; i < 2; ++i)
         QVERIFY2(form.match(fromCp932(lines[i])).hasMatch(), lines[i].toHex().constData());
     QVERIFY(log.contains(QByteArray::fromHex("8DA18F54816097888F54")));
-    QCOMPARE(shown(*window).last(), u"今週〜来週"_s);
+    QCOMPARE(shownTexts(*window).last(), u"今週〜来週"_s);
 }
 
 void CommandsTest::saveAfterClearingSaysNothingIsDrawn()
@@ -252,7 +231,7 @@ void CommandsTest::failedSaveKeepsTheBoxesAndTheLog()
     const auto window = showFreshWindow();
     const QStringList numbers{u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"35"_s, u"42"_s};
     fill(*window, numbers, note);
-    const QStringList shownBefore = shown(*window);
+    const QStringList shownBefore = shownTexts(*window);
 
     MessageDriver driver;
     {
@@ -263,9 +242,9 @@ void CommandsTest::failedSaveKeepsTheBoxesAndTheLog()
     }
     QCOMPARE(driver.messages().size(), 1);
     QVERIFY2(driver.texts().first().startsWith(messageStart), qPrintable(driver.texts().first()));
-    QCOMPARE(shown(*window), shownBefore);
+    QCOMPARE(shownTexts(*window), shownBefore);
     if (!folderNamedLikeTheLog)
-        QCOMPARE(readAll(u"seve.txt"_s), before);
+        QCOMPARE(readFile(u"seve.txt"_s), before);
 }
 
 int main(int argc, char **argv)

@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyleOptionFrame>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -69,22 +68,17 @@ private slots:
     void japaneseInputInTheNote();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_workDir;
-    QString m_previousDir;
+    std::optional<TemporaryWorkingDirectory> m_workDir;
 };
 
 void FrmmainTest::init()
 {
-    // Each test works in a folder of its own, so that nothing it does can reach a real log.
-    m_previousDir = QDir::currentPath();
-    m_workDir = std::make_unique<QTemporaryDir>();
+    m_workDir.emplace();
     QVERIFY(m_workDir->isValid());
-    QVERIFY(QDir::setCurrent(m_workDir->path()));
 }
 
 void FrmmainTest::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
     m_workDir.reset();
 }
 

@@ -2,7 +2,41 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
+
+TemporaryWorkingDirectory::TemporaryWorkingDirectory()
+    : m_previous(QDir::currentPath())
+{
+    m_entered = m_dir.isValid() && QDir::setCurrent(m_dir.path());
+}
+
+TemporaryWorkingDirectory::~TemporaryWorkingDirectory()
+{
+    if (m_entered)
+        QDir::setCurrent(m_previous);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray exampleHistory()
+{
+    return readFile(QStringLiteral(PIKODANE_SOURCE_DIR "/example/data/zenhonsuji.csv"));
+}
+
+QStringList shownTexts(const frmmain &window)
+{
+    QStringList texts;
+    for (int i = 0; i < pikodane::NumberBoxes::count; ++i)
+        texts << window.number(i);
+    texts << window.note();
+    return texts;
+}
 
 QMap<QString, QRect> expectedGeometry()
 {

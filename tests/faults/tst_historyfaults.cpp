@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -30,12 +29,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString historyPath = u"data/zenhonsuji.csv"_s;
-
-QByteArray exampleHistory()
-{
-    QFile file(QStringLiteral(PIKODANE_SOURCE_DIR "/example/data/zenhonsuji.csv"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeHistory(const QByteArray &contents)
 {
@@ -58,15 +51,6 @@ bool writeHugeLine(const QByteArray &pattern, qint64 size)
         if (file.write(block) != block.size())
             return false;
     return true;
-}
-
-QStringList shown(const frmmain &window)
-{
-    QStringList texts;
-    for (int i = 0; i < 6; ++i)
-        texts << window.number(i);
-    texts << window.note();
-    return texts;
 }
 
 // The six boxes hold six different numbers that the example history holds.
@@ -134,16 +118,13 @@ private:
     // are kept; then mends the file and draws once more.
     void drawSpoilDrawMend(const std::function<bool()> &spoil, const QStringList &expected);
 
-    std::unique_ptr<QTemporaryDir> m_workDir;
-    QString m_previousDir;
+    std::optional<TemporaryWorkingDirectory> m_workDir;
 };
 
 void HistoryFaultsTest::init()
 {
-    m_previousDir = QDir::currentPath();
-    m_workDir = std::make_unique<QTemporaryDir>();
+    m_workDir.emplace();
     QVERIFY(m_workDir->isValid());
-    QVERIFY(QDir::setCurrent(m_workDir->path()));
     QVERIFY(QDir().mkdir(u"data"_s));
     QVERIFY(writeHistory(exampleHistory()));
 }
@@ -151,7 +132,6 @@ void HistoryFaultsTest::init()
 void HistoryFaultsTest::cleanup()
 {
     QFile::setPermissions(historyPath, QFile::ReadOwner | QFile::WriteOwner);
-    QDir::setCurrent(m_previousDir);
     m_workDir.reset();
 }
 
@@ -164,9 +144,9 @@ void HistoryFaultsTest::drawSpoilDrawMend(const std::function<bool()> &spoil,
     MessageDriver driver;
 
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY2(showsADraw(*window), qPrintable(shown(*window).join(u' ')));
+    QVERIFY2(showsADraw(*window), qPrintable(shownTexts(*window).join(u' ')));
     QCOMPARE(driver.texts(), QStringList());
-    const QStringList before = shown(*window);
+    const QStringList before = shownTexts(*window);
 
     QVERIFY(spoil());
     QTest::mouseClick(button, Qt::LeftButton);
@@ -176,7 +156,7 @@ void HistoryFaultsTest::drawSpoilDrawMend(const std::function<bool()> &spoil,
     QVERIFY2(message.startsWith(u"履歴ファイル「"_s + file + u"」"_s), qPrintable(message));
     for (const QString &part : expected)
         QVERIFY2(message.contains(part), qPrintable(message + u" lacks "_s + part));
-    QCOMPARE(shown(*window), before);
+    QCOMPARE(shownTexts(*window), before);
 
     // The program goes on: once the file is good again, the next click draws.
     QFileInfo info(historyPath);
@@ -188,7 +168,7 @@ void HistoryFaultsTest::drawSpoilDrawMend(const std::function<bool()> &spoil,
         window->setNumber(i, QString());
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(driver.messages().size(), 1);
-    QVERIFY2(showsADraw(*window), qPrintable(shown(*window).join(u' ')));
+    QVERIFY2(showsADraw(*window), qPrintable(shownTexts(*window).join(u' ')));
 }
 
 void HistoryFaultsTest::historyGoesBadMidRun_data()

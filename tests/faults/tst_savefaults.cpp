@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -27,12 +26,6 @@ namespace {
 
 const QString logPath = u"seve.txt"_s;
 const QByteArray earlierLines = "日付：2025/12/2921:03:07番号：1,2,3,4,5,6,前の行\r\n"_ba;
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const std::array<QString, 6> numbers{u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"35"_s, u"42"_s};
 const QString note = u"今週〜来週"_s;
@@ -76,21 +69,17 @@ private slots:
     void saveFailsHalfway();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_workDir;
-    QString m_previousDir;
+    std::optional<TemporaryWorkingDirectory> m_workDir;
 };
 
 void SaveFaultsTest::init()
 {
-    m_previousDir = QDir::currentPath();
-    m_workDir = std::make_unique<QTemporaryDir>();
+    m_workDir.emplace();
     QVERIFY(m_workDir->isValid());
-    QVERIFY(QDir::setCurrent(m_workDir->path()));
 }
 
 void SaveFaultsTest::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
     m_workDir.reset();
 }
 
@@ -163,7 +152,7 @@ void SaveFaultsTest::saveFailsHalfway()
         QCOMPARE(window->number(i), numbers.at(static_cast<std::size_t>(i)));
     QCOMPARE(window->note(), note);
 
-    const QByteArray afterFailure = readAll(logPath);
+    const QByteArray afterFailure = readFile(logPath);
     switch (after) {
     case LogAfter::AsBefore:
         QCOMPARE(afterFailure, before);
@@ -190,7 +179,7 @@ void SaveFaultsTest::saveFailsHalfway()
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(driver.messages().size(), 1);
-    const QByteArray afterRetry = readAll(logPath);
+    const QByteArray afterRetry = readFile(logPath);
     QVERIFY(afterRetry.startsWith(afterFailure));
     QVERIFY2(isOneLine(afterRetry.mid(afterFailure.size())),
              afterRetry.mid(afterFailure.size()).toHex().constData());
