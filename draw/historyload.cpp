@@ -19,7 +19,6 @@ namespace {
 // refused as soon as it reaches this length instead of being read to its end.
 constexpr std::size_t maxFieldBytes = 32;
 constexpr qint64 chunkBytes = 4096;
-constexpr int drawnColumns = 5;
 
 QString shownText(QString text, bool truncated)
 {
@@ -358,7 +357,7 @@ std::optional<HistoryError> checkDrawable(const HistoryTable &table)
     std::size_t count = 0;
     const int rows = std::clamp<int>(table.rowCount, 0, HistoryTable::maxRows);
     for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < drawnColumns; ++column) {
+        for (int column = 0; column < HistoryTable::drawnColumns; ++column) {
             const qint16 value =
                 table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             auto *const end = found.begin() + static_cast<std::ptrdiff_t>(count);

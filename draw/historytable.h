@@ -13,6 +13,8 @@ struct HistoryTable
 {
     static constexpr int maxRows = 201;
     static constexpr int columns = 6;
+    // The draw chooses from the first five columns only; the sixth is never drawn.
+    static constexpr int drawnColumns = 5;
 
     std::array<std::array<qint16, columns>, maxRows> cells{};
     qint16 rowCount = 0;

@@ -18,8 +18,6 @@ std::uint64_t mix(std::uint64_t z)
     return z ^ (z >> 31);
 }
 
-constexpr int drawnColumns = 5; // column 5 of the history is never drawn
-
 } // namespace
 
 void ClockSeededRandom::reseed()
@@ -59,7 +57,7 @@ qint16 random(const HistoryTable &table, UniformRandom &generator)
     const float u2 = generator.next();
     if (table.rowCount <= 0)
         return 0;
-    const int column = scaledIndex(u1, drawnColumns);
+    const int column = scaledIndex(u1, HistoryTable::drawnColumns);
     const int row = scaledIndex(u2, std::min<int>(table.rowCount, HistoryTable::maxRows));
     return table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
 }
@@ -67,11 +65,11 @@ qint16 random(const HistoryTable &table, UniformRandom &generator)
 std::optional<qint16> randomOther(const HistoryTable &table, std::span<const qint16> excluded,
                                   UniformRandom &generator)
 {
-    std::array<qint16, std::size_t{HistoryTable::maxRows} * drawnColumns> allowed{};
+    std::array<qint16, std::size_t{HistoryTable::maxRows} * HistoryTable::drawnColumns> allowed{};
     std::size_t count = 0;
     const int rows = std::clamp<int>(table.rowCount, 0, HistoryTable::maxRows);
     for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < drawnColumns; ++column) {
+        for (int column = 0; column < HistoryTable::drawnColumns; ++column) {
             const qint16 value =
                 table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             if (std::find(excluded.begin(), excluded.end(), value) == excluded.end())
