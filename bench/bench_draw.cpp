@@ -5,6 +5,7 @@
 #include "draw/drawcommand.h"
 #include "draw/historyload.h"
 #include "draw/random.h"
+#include "historyfixtures.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -57,34 +58,6 @@ bool writeFile(const QString &path, const QByteArray &contents)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
-
-// `size` bytes of `pattern` repeated, written one mebibyte at a time.
-bool writeRepeated(const QString &path, const QByteArray &pattern, qint64 size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray block;
-    while (block.size() < (1 << 20))
-        block += pattern;
-    block.truncate(1 << 20);
-    for (qint64 written = 0; written < size; written += block.size())
-        if (file.write(block) != block.size())
-            return false;
-    return true;
-}
-
-// One number (7) in 1000 of the 1005 cells of columns 0 to 4, five others once each.
-QByteArray skewedHistory()
-{
-    QByteArray text;
-    for (int r = 0; r < HistoryTable::maxRows; ++r) {
-        for (int c = 0; c < 5; ++c)
-            text += (r == c * 50 ? QByteArray::number(c + 1) : QByteArray("7")) + ",";
-        text += "43\r\n";
-    }
-    return text;
 }
 
 struct Paths
@@ -247,9 +220,9 @@ int main(int argc, char **argv)
     if (!dir.isValid() ||
         !QFile::copy(QStringLiteral(PIKODANE_SOURCE_DIR "/example/data/zenhonsuji.csv"),
                      paths.plain) ||
-        !writeFile(paths.skewed, skewedHistory()) ||
-        !writeRepeated(paths.digitsAndCommas, "12,34,5,40,7,", hundredMegabytes) ||
-        !writeRepeated(paths.oneNumber, "1234567890", hundredMegabytes)) {
+        !writeFile(paths.skewed, fixtures::skewedHistory()) ||
+        !fixtures::writeRepeated(paths.digitsAndCommas, "12,34,5,40,7,", hundredMegabytes) ||
+        !fixtures::writeRepeated(paths.oneNumber, "1234567890", hundredMegabytes)) {
         std::fprintf(stderr, "cannot write the benchmark's files\n");
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "draw/historyload.h"
 #include "draw/random.h"
 #include "fakes.h"
+#include "historyfixtures.h"
 
 #include <QBuffer>
 #include <QSet>
@@ -26,18 +27,6 @@ namespace {
 HistoryTable threeRows()
 {
     return tableOf({{10, 20, 30, 40, 50, 60}, {11, 21, 31, 41, 51, 61}, {12, 22, 32, 42, 52, 62}});
-}
-
-// One number (7) in 1000 of the 1005 cells of columns 0 to 4, five others once each.
-QByteArray skewedHistory()
-{
-    QByteArray text;
-    for (int r = 0; r < HistoryTable::maxRows; ++r) {
-        for (int c = 0; c < 5; ++c)
-            text += (r == c * 50 ? QByteArray::number(c + 1) : QByteArray("7")) + ",";
-        text += "43\r\n";
-    }
-    return text;
 }
 
 // Columns 0 to 4 hold 1 seven times, 2 four times, 3 three times, 4, 5 and 6 twice;
@@ -249,9 +238,10 @@ void TestDraw::drawnNumbers_data()
 
     QTest::newRow("real history") << real << triesBeforeDirectPick;
     QTest::newRow("real history, every repeat picked directly") << real << 1;
-    QTest::newRow("one number in 1000 of 1005 cells") << skewedHistory() << triesBeforeDirectPick;
+    QTest::newRow("one number in 1000 of 1005 cells")
+        << fixtures::skewedHistory() << triesBeforeDirectPick;
     QTest::newRow("one number in 1000 of 1005 cells, only repeated tries")
-        << skewedHistory() << INT_MAX;
+        << fixtures::skewedHistory() << INT_MAX;
     QTest::newRow("six numbers, column 5 never drawn")
         << QByteArray("1,2,3,1,2,40\r\n4,5,6,4,5,41\r\n6,6,6,6,6,42\r\n") << triesBeforeDirectPick;
     QTest::newRow("a single record beside five repeated numbers")

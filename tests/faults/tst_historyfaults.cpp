@@ -4,6 +4,7 @@
 // they were, and draw again once the file is good.
 
 #include "app/appsetup.h"
+#include "historyfixtures.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -35,22 +36,6 @@ bool writeHistory(const QByteArray &contents)
     QFile file(historyPath);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(contents) == contents.size();
-}
-
-// `size` bytes of `pattern` over and over, with no line end, written a block at a time.
-bool writeHugeLine(const QByteArray &pattern, qint64 size)
-{
-    QFile file(historyPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray block;
-    while (block.size() < (1 << 20))
-        block += pattern;
-    block.truncate(1 << 20);
-    for (qint64 written = 0; written < size; written += block.size())
-        if (file.write(block) != block.size())
-            return false;
-    return true;
 }
 
 // The six boxes hold six different numbers that the example history holds.
@@ -191,15 +176,15 @@ void HistoryFaultsTest::historyGoesBadMidRun_data()
         << QStringList{u"異なる数値が 5 個"_s, u"抽選できません"_s};
     QTest::newRow("cut to nothing") << std::function<bool()>([] { return writeHistory({}); })
                                     << QStringList{u"記録がないため"_s};
-    QTest::newRow("one 50 MB line of records")
-        << std::function<bool()>([] { return writeHugeLine("12,34,5,40,7,", fiftyMegabytes); })
-        << QStringList{u"記録が多すぎます"_s, u"1 行目"_s};
-    QTest::newRow("one 50 MB number")
-        << std::function<bool()>([] { return writeHugeLine("1234567890", fiftyMegabytes); })
-        << QStringList{u"扱える範囲"_s, u"1 行目"_s};
-    QTest::newRow("one 50 MB line of blanks")
-        << std::function<bool()>([] { return writeHugeLine(" \t", fiftyMegabytes); })
-        << QStringList{u"大きすぎます"_s, u"1 行目"_s};
+    QTest::newRow("one 50 MB line of records") << std::function<bool()>([] {
+        return pikodane::fixtures::writeRepeated(historyPath, "12,34,5,40,7,", fiftyMegabytes);
+    }) << QStringList{u"記録が多すぎます"_s, u"1 行目"_s};
+    QTest::newRow("one 50 MB number") << std::function<bool()>([] {
+        return pikodane::fixtures::writeRepeated(historyPath, "1234567890", fiftyMegabytes);
+    }) << QStringList{u"扱える範囲"_s, u"1 行目"_s};
+    QTest::newRow("one 50 MB line of blanks") << std::function<bool()>([] {
+        return pikodane::fixtures::writeRepeated(historyPath, " \t", fiftyMegabytes);
+    }) << QStringList{u"大きすぎます"_s, u"1 行目"_s};
 }
 
 void HistoryFaultsTest::historyGoesBadMidRun()
