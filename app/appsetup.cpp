@@ -1,4 +1,7 @@
-#include "app/appsetup.h"
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#include "appsetup.h"
 
 #include <QApplication>
 #include <QFont>

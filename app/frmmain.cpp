@@ -1,8 +1,11 @@
-#include "app/frmmain.h"
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
 
-#include "app/appsetup.h"
-#include "draw/drawcommand.h"
-#include "drawlog/savecommand.h"
+#include "frmmain.h"
+
+#include "appsetup.h"
+#include "drawcommand.h"
+#include "savecommand.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
-#include "draw/historytable.h"
-#include "draw/numberboxes.h"
-#include "draw/random.h"
+#include "historytable.h"
+#include "numberboxes.h"
+#include "random.h"
 
 #include <QMainWindow>
 

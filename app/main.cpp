@@ -1,5 +1,8 @@
-#include "app/appsetup.h"
-#include "app/frmmain.h"
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#include "appsetup.h"
+#include "frmmain.h"
 
 #include <QApplication>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // The bare window that pikodane's start-up is measured against: plain Qt Widgets with the
 // same controls, sizes, fonts and menus as pikodane's window, and none of its code.
 

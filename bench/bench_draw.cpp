@@ -1,11 +1,14 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // Cost of a draw against the plain reading of the same history file, of a draw from a
 // history dominated by one number, and of refusing a 100 MB file; prints the ratios and
 // the peak memory around the refusals after the table of Google Benchmark.
 
-#include "draw/drawcommand.h"
-#include "draw/historyload.h"
-#include "draw/random.h"
+#include "drawcommand.h"
 #include "historyfixtures.h"
+#include "historyload.h"
+#include "random.h"
 
 #include <QBuffer>
 #include <QByteArray>

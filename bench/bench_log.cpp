@@ -1,10 +1,13 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // Cost of one save's log line: building it, encoding it in code page 932, and appending
 // it durably to a file, against a plain open, write, fsync and close of the same bytes.
 // Prints the ratios after the table of Google Benchmark.
 
-#include "drawlog/appendfile.h"
-#include "drawlog/cp932.h"
-#include "drawlog/logline.h"
+#include "appendfile.h"
+#include "cp932.h"
+#include "logline.h"
 
 #include <QDateTime>
 #include <QDir>

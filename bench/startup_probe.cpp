@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // Measures a program's start-up from outside: starts it on the X display in $DISPLAY,
 // waits for its first top-level window to be mapped (the window shown), and reads its
 // resident memory a moment later, once the window has painted. Repeats `runs` times after

@@ -1,7 +1,10 @@
-#include "draw/drawcommand.h"
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
 
-#include "draw/historyload.h"
-#include "draw/random.h"
+#include "drawcommand.h"
+
+#include "historyload.h"
+#include "random.h"
 
 #include <QDir>
 

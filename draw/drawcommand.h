@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
-#include "draw/historytable.h"
-#include "draw/numberboxes.h"
+#include "historytable.h"
+#include "numberboxes.h"
 
 #include <QString>
 

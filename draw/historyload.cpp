@@ -1,4 +1,7 @@
-#include "draw/historyload.h"
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#include "historyload.h"
 
 #include <QDir>
 #include <QFile>

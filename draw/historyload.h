@@ -1,6 +1,9 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
-#include "draw/historytable.h"
+#include "historytable.h"
 
 #include <QString>
 

@@ -1,4 +1,7 @@
-#include "draw/random.h"
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#include "random.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,9 @@
-#include "drawlog/cp932.h"
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
 
-#include "drawlog/cp932_system.h"
+#include "cp932.h"
+
+#include "cp932_system.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

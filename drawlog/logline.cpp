@@ -1,4 +1,7 @@
-#include "drawlog/logline.h"
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#include "logline.h"
 
 namespace pikodane {
 

@@ -1,6 +1,9 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
-#include "drawlog/cp932.h"
+#include "cp932.h"
 
 #include <QDate>
 #include <QDateTime>

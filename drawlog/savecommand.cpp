@@ -1,8 +1,11 @@
-#include "drawlog/savecommand.h"
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
 
-#include "drawlog/appendfile.h"
-#include "drawlog/cp932.h"
-#include "drawlog/logline.h"
+#include "savecommand.h"
+
+#include "appendfile.h"
+#include "cp932.h"
+#include "logline.h"
 
 #include <QDir>
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 pikodane developers
+# SPDX-License-Identifier: MIT
 # Shared by the scripts in this folder: where things are, and installing what is missing.
 # shellcheck shell=bash
 
@@ -69,7 +71,7 @@ with_sanitizer_options() {
 # A checksum of the project's own C++ sources and headers and of the given files.
 sources_checksum() {
     (cd "$PIKODANE_ROOT" &&
-        { find app draw drawlog tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+        { find app draw drawlog platform tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
             sort -z | xargs -0 sha256sum; sha256sum "$@"; } | sha256sum | cut -d' ' -f1)
 }
 

@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // History files that the tests and the benchmarks build alike.
 
-#include "draw/historytable.h"
+#include "historytable.h"
 
 #include <QByteArray>
 #include <QFile>

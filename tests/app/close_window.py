@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 pikodane developers
+# SPDX-License-Identifier: MIT
 """Asks an X11 window to close, as a window manager's close button does.
 
 Sends WM_PROTOCOLS / WM_DELETE_WINDOW to the window whose id is given, through

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 pikodane developers
+# SPDX-License-Identifier: MIT
 # Starts the real program on a virtual X display, sees its window appear, and checks that
 # the program ends with status 0 both when its window is closed and through its exit entry.
 set -euo pipefail

@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // The window's commands end to end: 「当たれ！！」 on a history file, 保存 to the log, and the
 // messages each failure shows, with the boxes and note kept as they were.
 
-#include "app/appsetup.h"
-#include "drawlog/appendfile.h"
+#include "appendfile.h"
+#include "appsetup.h"
 #include "windowdriver.h"
 
 #include <QApplication>

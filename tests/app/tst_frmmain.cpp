@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // The main window: layout, fonts, menus, shortcuts, clearing and the message box.
 
-#include "app/appsetup.h"
-#include "app/frmmain.h"
+#include "appsetup.h"
+#include "frmmain.h"
 #include "windowdriver.h"
 
 #include <QAccessible>

@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // The window at a screen scale factor other than 1 (QT_SCALE_FACTOR, set by CTest): the
 // layout stays in device-independent pixels, and text and icon are drawn at the
 // screen's own resolution.
 
-#include "app/appsetup.h"
+#include "appsetup.h"
 #include "windowdriver.h"
 
 #include <QApplication>

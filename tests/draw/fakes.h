@@ -1,12 +1,15 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Stand-ins for the window's boxes and the clock-seeded generator, and small file helpers,
 // shared by the tests of the draw.
 
-#include "draw/historyload.h"
-#include "draw/historytable.h"
-#include "draw/numberboxes.h"
-#include "draw/random.h"
+#include "historyload.h"
+#include "historytable.h"
+#include "numberboxes.h"
+#include "random.h"
 
 #include <QByteArray>
 #include <QDir>

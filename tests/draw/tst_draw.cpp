@@ -1,12 +1,15 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // The draw: the cell a candidate comes from, the order and rejection of repeats, the
 // read-back of the boxes, the refusals that leave the boxes alone, the generator and the
 // weighting of the numbers.
 
-#include "draw/drawcommand.h"
-#include "draw/historyload.h"
-#include "draw/random.h"
+#include "drawcommand.h"
 #include "fakes.h"
 #include "historyfixtures.h"
+#include "historyload.h"
+#include "random.h"
 
 #include <QBuffer>
 #include <QSet>

@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // The history reader: accepted shapes, each refusal with its line and text, bounded
 // reading of huge input, the file wrapper, the drawability check and the messages.
 
-#include "draw/historyload.h"
 #include "fakes.h"
+#include "historyload.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // The log line: its date and time forms, its exact bytes in code page 932, and the
 // characters it folds or refuses.
 
-#include "drawlog/cp932.h"
-#include "drawlog/logline.h"
+#include "cp932.h"
+#include "logline.h"
 
 #include <QLocale>
 #include <QTest>

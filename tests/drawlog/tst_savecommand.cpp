@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // The save command: the message when nothing is drawn, the append of one line per save,
 // the characters it refuses, and the failures, each of which leaves the log as it was.
 
-#include "drawlog/appendfile.h"
-#include "drawlog/savecommand.h"
+#include "appendfile.h"
+#include "savecommand.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,12 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // The history file going bad while the program runs: after a good draw the file is
 // replaced by a folder, cut short, made unreadable or turned into one huge line. Each
 // time the window must show one message naming the file, keep the boxes and the note as
 // they were, and draw again once the file is good.
 
-#include "app/appsetup.h"
+#include "appsetup.h"
 #include "historyfixtures.h"
 #include "windowdriver.h"
 

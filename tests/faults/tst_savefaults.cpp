@@ -1,12 +1,15 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // A save that fails halfway, made up in the platform layer: a write that stops after some
 // bytes, a sync to the disk that fails, and each of them with the cut-back failing too.
 // The log must be byte for byte as before, or, where the cut-back failed, hold exactly
 // the bytes written and say so; the boxes stay; a later save adds exactly one line.
 
-#include "app/appsetup.h"
-#include "drawlog/appendfile.h"
-#include "drawlog/cp932.h"
-#include "drawlog/logline.h"
+#include "appendfile.h"
+#include "appsetup.h"
+#include "cp932.h"
+#include "logline.h"
 #include "windowdriver.h"
 
 #include <QApplication>

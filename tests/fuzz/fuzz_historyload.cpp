@@ -1,13 +1,16 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: any bytes as a history file. The reader must never crash, hang or grow
 // without bound; whatever it says must hold together: the row count stays in the table,
 // an error names a line, its message names the file, a result does not depend on how the
 // bytes arrive in chunks, and a drawable table gives six different numbers from its cells.
 
-#include "draw/drawcommand.h"
-#include "draw/historyload.h"
-#include "draw/historytable.h"
-#include "draw/numberboxes.h"
-#include "draw/random.h"
+#include "drawcommand.h"
+#include "historyload.h"
+#include "historytable.h"
+#include "numberboxes.h"
+#include "random.h"
 
 #include <QBuffer>
 #include <QByteArray>

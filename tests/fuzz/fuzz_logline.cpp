@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: any six box texts, note and moment as the save command would take them.
 // Whatever the text, the save either refuses it naming a character that is really there,
 // or writes bytes that read back, as Shift_JIS, to the line with its Windows forms, with no
@@ -7,8 +10,8 @@
 // surrogates can occur); bytes 1-3 the day and 4-6 the second of the moment; the rest is
 // the text, cut into the six boxes and the note at each U+001F.
 
-#include "drawlog/cp932.h"
-#include "drawlog/logline.h"
+#include "cp932.h"
+#include "logline.h"
 
 #include <QByteArray>
 #include <QDate>

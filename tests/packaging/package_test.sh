@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 pikodane developers
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from the build tree and checks its files and control fields.
 #   package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail

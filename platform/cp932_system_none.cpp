@@ -1,4 +1,7 @@
-#include "drawlog/cp932_system.h"
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#include "cp932_system.h"
 
 // Systems other than Windows have no code page 932 converter that Qt does not already
 // reach through ICU.

@@ -1,4 +1,7 @@
-#include "drawlog/appendfile.h"
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#include "appendfile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The operating system's own code page 932 converter, for a Qt built without ICU (as Qt
