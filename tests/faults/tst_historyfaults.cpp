@@ -8,6 +8,7 @@
 
 #include "appsetup.h"
 #include "historyfixtures.h"
+#include "withoutpermissionoverride.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -21,12 +22,6 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-
-#ifdef Q_OS_LINUX
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -55,36 +50,6 @@ bool showsADraw(const frmmain &window)
     return numbers.size() == 6;
 }
 
-#ifdef Q_OS_LINUX
-// Takes away, for this thread, root's power to read and search any file regardless of
-// its permissions, and gives it back when it goes. Without root it does nothing.
-class WithoutFilePermissionOverride
-{
-public:
-    WithoutFilePermissionOverride()
-    {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        std::copy(std::begin(m_saved), std::end(m_saved), std::begin(m_reduced));
-        const auto mask = ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
-        m_reduced[0].effective &= mask;
-        m_active = ::syscall(SYS_capset, &m_header, m_reduced) == 0;
-    }
-    ~WithoutFilePermissionOverride()
-    {
-        if (m_active)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    WithoutFilePermissionOverride(const WithoutFilePermissionOverride &) = delete;
-    WithoutFilePermissionOverride &operator=(const WithoutFilePermissionOverride &) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[_LINUX_CAPABILITY_U32S_3]{};
-    __user_cap_data_struct m_reduced[_LINUX_CAPABILITY_U32S_3]{};
-    bool m_active = false;
-};
-#endif
 
 } // namespace
 
