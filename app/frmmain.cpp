@@ -5,6 +5,7 @@
 
 #include "appsetup.h"
 #include "drawcommand.h"
+#include "flatfacebutton.h"
 #include "savecommand.h"
 
 #include <QAction>
@@ -65,7 +66,7 @@ void frmmain::createControls()
     paintYellow(client, QPalette::Window);
     setCentralWidget(client);
 
-    cmdatare = new QPushButton(QStringLiteral("当たれ！！"), client);
+    cmdatare = new pikodane::FlatFaceButton(QStringLiteral("当たれ！！"), client);
     cmdatare->setObjectName(QStringLiteral("cmdatare"));
     cmdatare->setGeometry(128, 24, 153, 57);
     cmdatare->setFont(japaneseFont(15.75, true));

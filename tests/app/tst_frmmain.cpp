@@ -13,12 +13,15 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -36,6 +39,29 @@ QStringList focusableControls()
         names << u"txtnumber_%1"_s.arg(i);
     names << u"txtbikou"_s;
     return names;
+}
+
+bool hasJapanese(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x3040; });
+}
+
+// Where Qt's own Japanese texts live; empty when they are not installed.
+QString qtCatalog()
+{
+    const QString path = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qt_ja.qm"_s;
+    return QFile::exists(path) ? path : QString();
+}
+
+// The pixels of `image` inside `area` that are not exactly `colour`, as "x,y" for a message.
+QStringList pixelsOtherThan(const QImage &image, const QRect &area, const QColor &colour)
+{
+    QStringList found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) != colour && found.size() < 10)
+                found << u"%1,%2 %3"_s.arg(x).arg(y).arg(image.pixelColor(x, y).name());
+    return found;
 }
 
 bool isJapaneseGothic(const QString &family)
@@ -66,6 +92,9 @@ private slots:
     void shortcutsWhileComposing();
     void clearingTouchesNoFile();
     void messageBox();
+    void qtTextsAreJapanese();
+    void buttonFace_data();
+    void buttonFace();
     void twoDigitsShowWhole_data();
     void twoDigitsShowWhole();
     void japaneseInputInTheNote();
@@ -343,6 +372,113 @@ void FrmmainTest::messageBox()
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QVERIFY(seen.modal);
+}
+
+void FrmmainTest::qtTextsAreJapanese()
+{
+    // The interface is Japanese only, so Qt's own texts are Japanese under any locale
+    // (the tests run under C.UTF-8).
+    const QString catalog = qtCatalog();
+    if (catalog.isEmpty())
+        QSKIP("Qt's Japanese catalog qt_ja.qm is not installed (Debian: qt6-translations-l10n)");
+
+    const auto window = showFreshWindow();
+    const std::unique_ptr<QMenu> menu(
+        window->findChild<QLineEdit *>(u"txtnumber_0"_s)->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    QVERIFY(texts.size() >= 5);
+    for (const QString &text : texts)
+        QVERIFY2(hasJapanese(text), qPrintable(texts.join(u" | "_s)));
+
+    // The message box's button says what the catalog says.
+    QTranslator translator;
+    QVERIFY(translator.load(catalog));
+    const QString ok = translator.translate("QPlatformTheme", "OK");
+    QVERIFY(!ok.isEmpty());
+    MessageDriver driver;
+    window->showMessage(u"テストの知らせ"_s);
+    QCOMPARE(driver.messages().size(), 1);
+    QCOMPARE(driver.messages().first().okText, ok);
+}
+
+void FrmmainTest::buttonFace_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &style : {u"Fusion"_s, u"Windows"_s})
+        if (QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
+            QTest::newRow(qPrintable(style)) << style;
+}
+
+void FrmmainTest::buttonFace()
+{
+    QFETCH(QString, style);
+
+    const std::unique_ptr<QStyle> ownStyle(QStyleFactory::create(style));
+    QVERIFY(ownStyle != nullptr);
+    const auto window = showFreshWindow();
+    auto *button = window->findChild<QPushButton *>(u"cmdatare"_s);
+    button->setStyle(ownStyle.get());
+
+    const auto shot = [button] {
+        return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage focused = shot();
+    QVERIFY(button->hasFocus());
+    window->findChild<QLineEdit *>(u"txtbikou"_s)->setFocus();
+    QTRY_VERIFY(!button->hasFocus());
+    const QImage resting = shot();
+    button->setDown(true);
+    const QImage pressed = shot();
+    button->setDown(false);
+
+    // The face is flat yellow in every state: everything inside the frame and the focus
+    // mark, except the caption, is exactly RGB(255, 255, 0).
+    const qreal ratio = resting.devicePixelRatio();
+    const QRect rect = button->rect();
+    const QRect caption = QStyle::alignedRect(
+        Qt::LeftToRight, Qt::AlignCenter,
+        QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text()), rect);
+    const QRect face = rect.adjusted(6, 6, -6, -6);
+    const auto device = [ratio](const QRect &r) {
+        return QRect((QPointF(r.topLeft()) * ratio).toPoint(), (QSizeF(r.size()) * ratio).toSize());
+    };
+    const QRect aroundCaption = device(caption.adjusted(-2, -2, 3, 3));
+    for (const auto &[name, image] : {std::pair{"resting", resting}, std::pair{"focused", focused},
+                                      std::pair{"pressed", pressed}}) {
+        const QRect inside = device(face);
+        const QRect above(inside.left(), inside.top(), inside.width(),
+                          aroundCaption.top() - inside.top());
+        const QRect below(inside.left(), aroundCaption.bottom() + 1, inside.width(),
+                          inside.bottom() - aroundCaption.bottom());
+        const QRect left(inside.left(), inside.top(), aroundCaption.left() - inside.left(),
+                         inside.height());
+        const QRect right(aroundCaption.right() + 1, inside.top(),
+                          inside.right() - aroundCaption.right(), inside.height());
+        for (const QRect &area : {above, below, left, right}) {
+            QVERIFY2(!area.isEmpty(), name);
+            const QStringList wrong = pixelsOtherThan(image, area, yellow);
+            QVERIFY2(wrong.isEmpty(),
+                     qPrintable(u"%1: %2"_s.arg(QLatin1String(name), wrong.join(u"; "_s))));
+        }
+        // A frame that stands out from the yellow window around it, on every side.
+        const QPoint centre = device(rect).center();
+        const int lastX = image.width() - 1;
+        const int lastY = image.height() - 1;
+        for (const QPoint edge : {QPoint(0, centre.y()), QPoint(lastX, centre.y()),
+                                  QPoint(centre.x(), 0), QPoint(centre.x(), lastY)})
+            QVERIFY2(
+                image.pixelColor(edge) != yellow,
+                qPrintable(u"%1 at %2,%3"_s.arg(QLatin1String(name)).arg(edge.x()).arg(edge.y())));
+    }
+
+    // The focus mark and the pressed look both show.
+    QVERIFY(focused != resting);
+    QVERIFY(pressed != resting);
+    QVERIFY(pressed != focused);
+    button->setStyle(nullptr);
 }
 
 void FrmmainTest::twoDigitsShowWhole_data()

@@ -83,9 +83,10 @@ void MessageDriver::answer()
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible())
         return;
-    m_messages.append(
-        {box->windowTitle(), box->text(), box->standardButtons(), box->icon(), box->isModal()});
-    if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    m_messages.append({box->windowTitle(), box->text(), box->standardButtons(),
+                       ok != nullptr ? ok->text() : QString(), box->icon(), box->isModal()});
+    if (ok != nullptr)
         ok->click();
     else
         box->reject();

@@ -54,6 +54,7 @@ struct SeenMessage
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    QString okText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool modal = false;
 };
