@@ -8,10 +8,10 @@
 namespace pikodane {
 
 // A push button that paints its own background: a flat face in its palette's Button
-// colour, with a raised frame, a dark outline and a dotted mark round the caption while
-// it has the focus, and a sunken frame with the caption moved down and right while it is
-// pressed. It looks the same under every style, which would otherwise shade the face
-// (Fusion draws a gradient) or ignore its colour (native styles).
+// colour inside a dark outline and a raised frame; while it has the focus the outline is
+// doubled and a dotted mark surrounds the caption, and while it is pressed the frame is
+// sunken and the caption moves down and right. It looks the same under every style, which would
+// otherwise shade the face (Fusion draws a gradient) or ignore its colour (native styles).
 class FlatFaceButton final : public QPushButton
 {
     Q_OBJECT
