@@ -73,7 +73,8 @@ void frmmain::createControls()
     cmdatare->setAutoDefault(false);
     paintYellow(cmdatare, QPalette::Button);
     cmdatare->setAccessibleName(QStringLiteral("当たれ！！"));
-    cmdatare->setAccessibleDescription(QStringLiteral("過去の当選番号から6つの番号を抽選します"));
+    cmdatare->setAccessibleDescription(
+        QStringLiteral("過去の当選番号をもとに 6 つの番号を抽選します"));
     connect(cmdatare, &QPushButton::clicked, this, &frmmain::draw);
 
     const QFont numberFont = japaneseFont(36);
@@ -84,7 +85,7 @@ void frmmain::createControls()
         box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         box->setFont(pikodane::fitTwoDigits(numberFont, *box));
         box->setAccessibleName(QStringLiteral("番号%1").arg(i + 1));
-        box->setAccessibleDescription(QStringLiteral("抽選された%1番目の番号").arg(i + 1));
+        box->setAccessibleDescription(QStringLiteral("%1 番目に抽選された番号").arg(i + 1));
         txtnumber[static_cast<std::size_t>(i)] = box;
     }
 
@@ -93,7 +94,8 @@ void frmmain::createControls()
     txtbikou->setGeometry(56, 208, 337, 18);
     txtbikou->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     txtbikou->setAccessibleName(QStringLiteral("備考"));
-    txtbikou->setAccessibleDescription(QStringLiteral("保存する行に添える自由なメモ"));
+    txtbikou->setAccessibleDescription(
+        QStringLiteral("番号と一緒に保存するメモ（自由に入力できます）"));
 
     Label1 = new QLabel(QStringLiteral("備考："), client);
     Label1->setObjectName(QStringLiteral("Label1"));
