@@ -5,7 +5,6 @@
 
 #include <QPainter>
 #include <QStyle>
-#include <qdrawutil.h>
 
 namespace pikodane {
 
@@ -19,22 +18,35 @@ void FlatFaceButton::paintEvent(QPaintEvent * /*event*/)
     QPainter painter(this);
     const QPalette &colours = palette();
 
-    // A dark outline that stands out on any background, doubled while the button has the
-    // focus; inside it two lines of light and shade, raised or, while pressed, sunken.
+    // Each line of the frame is a filled rectangle one pixel wide, so that at every
+    // screen scale it covers whole device pixels up to the button's edge.
     QRect frame = rect();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(colours.color(QPalette::ButtonText));
-    for (int line = 0; line < (hasFocus() ? 2 : 1); ++line) {
-        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    const auto ring = [&painter, &frame](const QColor &topLeft, const QColor &bottomRight) {
+        painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), topLeft);
+        painter.fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), topLeft);
+        painter.fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), bottomRight);
+        painter.fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), bottomRight);
         frame.adjust(1, 1, -1, -1);
-    }
-    const QBrush face = colours.brush(QPalette::Button);
-    qDrawWinButton(&painter, frame, colours, isDown(), &face);
+    };
 
-    QRect caption = frame.adjusted(3, 3, -3, -3);
+    // A dark outline that stands out on any background, doubled while the button has the
+    // focus; inside it a line of light and shade, raised or, while pressed, sunken.
+    const QColor outline = colours.color(QPalette::ButtonText);
+    for (int line = 0; line < (hasFocus() ? 2 : 1); ++line)
+        ring(outline, outline);
+    const QColor light = colours.color(QPalette::Light);
+    const QColor dark = colours.color(QPalette::Dark);
+    if (isDown())
+        ring(dark, light);
+    else
+        ring(light, dark);
+    painter.fillRect(frame, colours.brush(QPalette::Button));
+
+    QRect caption = frame.adjusted(2, 2, -2, -2);
     if (hasFocus()) {
-        painter.setPen(QPen(colours.color(QPalette::ButtonText), 0, Qt::DotLine));
-        painter.drawRect(caption.adjusted(0, 0, -1, -1));
+        painter.setPen(QPen(outline, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(caption).adjusted(0.5, 0.5, -0.5, -0.5));
     }
     if (isDown())
         caption.translate(1, 1);

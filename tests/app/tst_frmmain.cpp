@@ -53,17 +53,6 @@ QString qtCatalog()
     return QFile::exists(path) ? path : QString();
 }
 
-// The pixels of `image` inside `area` that are not exactly `colour`, as "x,y" for a message.
-QStringList pixelsOtherThan(const QImage &image, const QRect &area, const QColor &colour)
-{
-    QStringList found;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixelColor(x, y) != colour && found.size() < 10)
-                found << u"%1,%2 %3"_s.arg(x).arg(y).arg(image.pixelColor(x, y).name());
-    return found;
-}
-
 bool isJapaneseGothic(const QString &family)
 {
     return family == pikodane::requestedFamily() || pikodane::substituteFamilies().contains(family);
@@ -422,62 +411,18 @@ void FrmmainTest::buttonFace()
     auto *button = window->findChild<QPushButton *>(u"cmdatare"_s);
     button->setStyle(ownStyle.get());
 
-    const auto shot = [button] {
-        return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage focused = shot();
-    QVERIFY(button->hasFocus());
-    window->findChild<QLineEdit *>(u"txtbikou"_s)->setFocus();
-    QTRY_VERIFY(!button->hasFocus());
-    const QImage resting = shot();
-    button->setDown(true);
-    const QImage pressed = shot();
-    button->setDown(false);
-
-    // The face is flat yellow in every state: everything inside the frame and the focus
-    // mark, except the caption, is exactly RGB(255, 255, 0).
-    const qreal ratio = resting.devicePixelRatio();
-    const QRect rect = button->rect();
-    const QRect caption = QStyle::alignedRect(
-        Qt::LeftToRight, Qt::AlignCenter,
-        QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text()), rect);
-    const QRect face = rect.adjusted(6, 6, -6, -6);
-    const auto device = [ratio](const QRect &r) {
-        return QRect((QPointF(r.topLeft()) * ratio).toPoint(), (QSizeF(r.size()) * ratio).toSize());
-    };
-    const QRect aroundCaption = device(caption.adjusted(-2, -2, 3, 3));
-    for (const auto &[name, image] : {std::pair{"resting", resting}, std::pair{"focused", focused},
-                                      std::pair{"pressed", pressed}}) {
-        const QRect inside = device(face);
-        const QRect above(inside.left(), inside.top(), inside.width(),
-                          aroundCaption.top() - inside.top());
-        const QRect below(inside.left(), aroundCaption.bottom() + 1, inside.width(),
-                          inside.bottom() - aroundCaption.bottom());
-        const QRect left(inside.left(), inside.top(), aroundCaption.left() - inside.left(),
-                         inside.height());
-        const QRect right(aroundCaption.right() + 1, inside.top(),
-                          inside.right() - aroundCaption.right(), inside.height());
-        for (const QRect &area : {above, below, left, right}) {
-            QVERIFY2(!area.isEmpty(), name);
-            const QStringList wrong = pixelsOtherThan(image, area, yellow);
-            QVERIFY2(wrong.isEmpty(),
-                     qPrintable(u"%1: %2"_s.arg(QLatin1String(name), wrong.join(u"; "_s))));
-        }
-        // A frame that stands out from the yellow window around it, on every side.
-        const QPoint centre = device(rect).center();
-        const int lastX = image.width() - 1;
-        const int lastY = image.height() - 1;
-        for (const QPoint edge : {QPoint(0, centre.y()), QPoint(lastX, centre.y()),
-                                  QPoint(centre.x(), 0), QPoint(centre.x(), lastY)})
-            QVERIFY2(
-                image.pixelColor(edge) != yellow,
-                qPrintable(u"%1 at %2,%3"_s.arg(QLatin1String(name)).arg(edge.x()).arg(edge.y())));
+    const ButtonLooks looks = grabButtonLooks(*window);
+    for (const auto &[state, image] :
+         {std::pair{"resting", looks.resting}, std::pair{"focused", looks.focused},
+          std::pair{"pressed", looks.pressed}}) {
+        const QStringList problems = buttonFaceProblems(image, *button);
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(u"%1: %2"_s.arg(QLatin1String(state), problems.join(u"; "_s))));
     }
-
     // The focus mark and the pressed look both show.
-    QVERIFY(focused != resting);
-    QVERIFY(pressed != resting);
-    QVERIFY(pressed != focused);
+    QVERIFY(looks.focused != looks.resting);
+    QVERIFY(looks.pressed != looks.resting);
+    QVERIFY(looks.pressed != looks.focused);
     button->setStyle(nullptr);
 }
 
