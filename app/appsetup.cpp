@@ -7,9 +7,11 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -59,6 +61,19 @@ QFont fitTwoDigits(const QFont &font, const QLineEdit &box)
     return fitted;
 }
 
+bool installQtJapanese()
+{
+    // "qt_ja" is the catalog of all of Qt's modules: on Debian a small file that pulls in
+    // qtbase_ja (qt6-translations-l10n), on Windows the one file windeployqt merges.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qt_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator))
+        return true;
+    delete translator;
+    return false;
+}
+
 void setupApplication()
 {
     QApplication::setApplicationName(QStringLiteral("pikodane"));
@@ -70,8 +85,13 @@ void setupApplication()
     icon.addFile(QStringLiteral(":/pikodane/pikodane-78.png"));
     QApplication::setWindowIcon(icon);
 
-    // Fusion draws the yellow button and background from the palette on every platform;
-    // the native Windows and GTK styles ignore a button's background colour.
+    if (!installQtJapanese())
+        qWarning("pikodane: Qt's Japanese catalog qt_ja.qm is missing from %s; Qt's own texts "
+                 "stay English (Debian: install qt6-translations-l10n)",
+                 qUtf8Printable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+
+    // Fusion draws the yellow background and the boxes from the palette on every platform
+    // alike; the button paints itself.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
 

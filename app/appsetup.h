@@ -23,8 +23,14 @@ namespace pikodane {
 // would not fit a 57-pixel box; the face and the size stay as asked.
 [[nodiscard]] QFont fitTwoDigits(const QFont &font, const QLineEdit &box);
 
-// Application-wide settings shared by the program and its widget tests: names, style,
-// window icon and font substitution. Call once, right after the QApplication is made.
+// Installs Qt's own Japanese texts (context menus, standard buttons, Qt's error texts)
+// from where QLibraryInfo says Qt's translations are, whatever the locale: the interface
+// is Japanese only. False, and Qt's texts stay English, when the catalog is missing.
+bool installQtJapanese();
+
+// Application-wide settings shared by the program and its widget tests: names, Qt's
+// Japanese texts, style, window icon and font substitution. Call once, right after the
+// QApplication is made.
 void setupApplication();
 
 } // namespace pikodane

@@ -5,6 +5,7 @@
 
 #include "appsetup.h"
 #include "drawcommand.h"
+#include "flatfacebutton.h"
 #include "savecommand.h"
 
 #include <QAction>
@@ -65,14 +66,15 @@ void frmmain::createControls()
     paintYellow(client, QPalette::Window);
     setCentralWidget(client);
 
-    cmdatare = new QPushButton(QStringLiteral("当たれ！！"), client);
+    cmdatare = new pikodane::FlatFaceButton(QStringLiteral("当たれ！！"), client);
     cmdatare->setObjectName(QStringLiteral("cmdatare"));
     cmdatare->setGeometry(128, 24, 153, 57);
     cmdatare->setFont(japaneseFont(15.75, true));
     cmdatare->setAutoDefault(false);
     paintYellow(cmdatare, QPalette::Button);
     cmdatare->setAccessibleName(QStringLiteral("当たれ！！"));
-    cmdatare->setAccessibleDescription(QStringLiteral("過去の当選番号から6つの番号を抽選します"));
+    cmdatare->setAccessibleDescription(
+        QStringLiteral("過去の当選番号をもとに 6 つの番号を抽選します"));
     connect(cmdatare, &QPushButton::clicked, this, &frmmain::draw);
 
     const QFont numberFont = japaneseFont(36);
@@ -83,7 +85,7 @@ void frmmain::createControls()
         box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         box->setFont(pikodane::fitTwoDigits(numberFont, *box));
         box->setAccessibleName(QStringLiteral("番号%1").arg(i + 1));
-        box->setAccessibleDescription(QStringLiteral("抽選された%1番目の番号").arg(i + 1));
+        box->setAccessibleDescription(QStringLiteral("%1 番目に抽選された番号").arg(i + 1));
         txtnumber[static_cast<std::size_t>(i)] = box;
     }
 
@@ -92,7 +94,8 @@ void frmmain::createControls()
     txtbikou->setGeometry(56, 208, 337, 18);
     txtbikou->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     txtbikou->setAccessibleName(QStringLiteral("備考"));
-    txtbikou->setAccessibleDescription(QStringLiteral("保存する行に添える自由なメモ"));
+    txtbikou->setAccessibleDescription(
+        QStringLiteral("番号と一緒に保存するメモ（自由に入力できます）"));
 
     Label1 = new QLabel(QStringLiteral("備考："), client);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -8,7 +8,7 @@ PIKODANE_BUILD=${PIKODANE_BUILD:-$PIKODANE_ROOT/build}
 
 # What the build needs, what the program needs at run time, and what the tests need.
 PIKODANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
-PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic)
+PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n)
 PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 dpkg-dev file desktop-file-utils)
 # The quality gates of scripts/test: the fuzz build, static analysis, the benchmarks.
 PIKODANE_CHECK_PACKAGES=(clang libclang-rt-14-dev clang-tidy cppcheck libbenchmark-dev libxcb1-dev)

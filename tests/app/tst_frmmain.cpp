@@ -13,12 +13,15 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -36,6 +39,18 @@ QStringList focusableControls()
         names << u"txtnumber_%1"_s.arg(i);
     names << u"txtbikou"_s;
     return names;
+}
+
+bool hasJapanese(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x3040; });
+}
+
+// Where Qt's own Japanese texts live; empty when they are not installed.
+QString qtCatalog()
+{
+    const QString path = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qt_ja.qm"_s;
+    return QFile::exists(path) ? path : QString();
 }
 
 bool isJapaneseGothic(const QString &family)
@@ -66,6 +81,9 @@ private slots:
     void shortcutsWhileComposing();
     void clearingTouchesNoFile();
     void messageBox();
+    void qtTextsAreJapanese();
+    void buttonFace_data();
+    void buttonFace();
     void twoDigitsShowWhole_data();
     void twoDigitsShowWhole();
     void japaneseInputInTheNote();
@@ -343,6 +361,69 @@ void FrmmainTest::messageBox()
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QVERIFY(seen.modal);
+}
+
+void FrmmainTest::qtTextsAreJapanese()
+{
+    // The interface is Japanese only, so Qt's own texts are Japanese under any locale
+    // (the tests run under C.UTF-8).
+    const QString catalog = qtCatalog();
+    if (catalog.isEmpty())
+        QSKIP("Qt's Japanese catalog qt_ja.qm is not installed (Debian: qt6-translations-l10n)");
+
+    const auto window = showFreshWindow();
+    const std::unique_ptr<QMenu> menu(
+        window->findChild<QLineEdit *>(u"txtnumber_0"_s)->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    QVERIFY(texts.size() >= 5);
+    for (const QString &text : texts)
+        QVERIFY2(hasJapanese(text), qPrintable(texts.join(u" | "_s)));
+
+    // The message box's button says what the catalog says.
+    QTranslator translator;
+    QVERIFY(translator.load(catalog));
+    const QString ok = translator.translate("QPlatformTheme", "OK");
+    QVERIFY(!ok.isEmpty());
+    MessageDriver driver;
+    window->showMessage(u"テストの知らせ"_s);
+    QCOMPARE(driver.messages().size(), 1);
+    QCOMPARE(driver.messages().first().okText, ok);
+}
+
+void FrmmainTest::buttonFace_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &style : {u"Fusion"_s, u"Windows"_s})
+        if (QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
+            QTest::newRow(qPrintable(style)) << style;
+}
+
+void FrmmainTest::buttonFace()
+{
+    QFETCH(QString, style);
+
+    const std::unique_ptr<QStyle> ownStyle(QStyleFactory::create(style));
+    QVERIFY(ownStyle != nullptr);
+    const auto window = showFreshWindow();
+    auto *button = window->findChild<QPushButton *>(u"cmdatare"_s);
+    button->setStyle(ownStyle.get());
+
+    const ButtonLooks looks = grabButtonLooks(*window);
+    for (const auto &[state, image] :
+         {std::pair{"resting", looks.resting}, std::pair{"focused", looks.focused},
+          std::pair{"pressed", looks.pressed}}) {
+        const QStringList problems = buttonFaceProblems(image, *button);
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(u"%1: %2"_s.arg(QLatin1String(state), problems.join(u"; "_s))));
+    }
+    // The focus mark and the pressed look both show.
+    QVERIFY(looks.focused != looks.resting);
+    QVERIFY(looks.pressed != looks.resting);
+    QVERIFY(looks.pressed != looks.focused);
+    button->setStyle(nullptr);
 }
 
 void FrmmainTest::twoDigitsShowWhole_data()

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,7 @@ class HighDpiTest : public QObject
 private slots:
     void layoutInDeviceIndependentPixels();
     void sharpIconAndText();
+    void flatButtonFace();
 };
 
 namespace {
@@ -64,6 +66,19 @@ void HighDpiTest::sharpIconAndText()
     const QPixmap shot = window->grab();
     QCOMPARE(shot.devicePixelRatio(), ratio);
     QCOMPARE(shot.size(), (QSizeF(window->size()) * ratio).toSize());
+}
+
+void HighDpiTest::flatButtonFace()
+{
+    // The button's frame reaches its edges and its face stays flat at every scale.
+    const auto window = showFreshWindow();
+    const ButtonLooks looks = grabButtonLooks(*window);
+    const auto *button = window->findChild<QPushButton *>(u"cmdatare"_s);
+    QCOMPARE(looks.resting.devicePixelRatio(), expectedRatio());
+    for (const QImage &image : {looks.resting, looks.focused, looks.pressed}) {
+        const QStringList problems = buttonFaceProblems(image, *button);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
+    }
 }
 
 int main(int argc, char **argv)

@@ -7,7 +7,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
 #include <QTest>
+
+#include <cmath>
 
 TemporaryWorkingDirectory::TemporaryWorkingDirectory()
     : m_previous(QDir::currentPath())
@@ -63,6 +68,79 @@ std::unique_ptr<frmmain> showFreshWindow()
     return window;
 }
 
+ButtonLooks grabButtonLooks(frmmain &window)
+{
+    auto *button = window.findChild<QPushButton *>(QStringLiteral("cmdatare"));
+    const auto shot = [button] {
+        return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    ButtonLooks looks;
+    button->setFocus();
+    if (!QTest::qWaitFor([button] { return button->hasFocus(); }))
+        qWarning("the draw button did not take the focus");
+    looks.focused = shot();
+    window.findChild<QLineEdit *>(QStringLiteral("txtbikou"))->setFocus();
+    if (!QTest::qWaitFor([button] { return !button->hasFocus(); }))
+        qWarning("the draw button kept the focus");
+    looks.resting = shot();
+    button->setDown(true);
+    looks.pressed = shot();
+    button->setDown(false);
+    return looks;
+}
+
+QStringList buttonFaceProblems(const QImage &image, const QPushButton &button)
+{
+    const QColor yellow(255, 255, 0);
+    const qreal ratio = image.devicePixelRatio();
+    // Logical rectangles in device pixels: `inner` keeps only pixels wholly inside.
+    const auto inner = [ratio](const QRect &r) {
+        return QRect(QPoint(int(std::ceil(r.left() * ratio)), int(std::ceil(r.top() * ratio))),
+                     QPoint(int(std::floor((r.right() + 1) * ratio)) - 1,
+                            int(std::floor((r.bottom() + 1) * ratio)) - 1));
+    };
+    const auto outer = [ratio](const QRect &r) {
+        return QRect(QPoint(int(std::floor(r.left() * ratio)), int(std::floor(r.top() * ratio))),
+                     QPoint(int(std::ceil((r.right() + 1) * ratio)) - 1,
+                            int(std::ceil((r.bottom() + 1) * ratio)) - 1));
+    };
+
+    // The frame and the focus mark take at most six pixels on each side; the caption
+    // moves one pixel when pressed and may overhang its advance by a pixel or two.
+    const QRect rect = button.rect();
+    const QRect face = inner(rect.adjusted(6, 6, -6, -6));
+    const QRect caption =
+        outer(QStyle::alignedRect(
+                  Qt::LeftToRight, Qt::AlignCenter,
+                  QFontMetrics(button.font()).size(Qt::TextShowMnemonic, button.text()), rect)
+                  .adjusted(-2, -2, 3, 3));
+    const QList<QRect> areas{
+        QRect(QPoint(face.left(), face.top()), QPoint(face.right(), caption.top() - 1)),
+        QRect(QPoint(face.left(), caption.bottom() + 1), QPoint(face.right(), face.bottom())),
+        QRect(QPoint(face.left(), face.top()), QPoint(caption.left() - 1, face.bottom())),
+        QRect(QPoint(caption.right() + 1, face.top()), QPoint(face.right(), face.bottom())),
+    };
+
+    QStringList problems;
+    for (const QRect &area : areas) {
+        if (area.isEmpty())
+            problems << QStringLiteral("no face around the caption");
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y) != yellow && problems.size() < 10)
+                    problems << QStringLiteral("face %1,%2 is %3")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(image.pixelColor(x, y).name());
+    }
+    const QPoint centre = image.rect().center();
+    for (const QPoint edge : {QPoint(0, centre.y()), QPoint(image.width() - 1, centre.y()),
+                              QPoint(centre.x(), 0), QPoint(centre.x(), image.height() - 1)})
+        if (image.pixelColor(edge) == yellow)
+            problems << QStringLiteral("no frame at %1,%2").arg(edge.x()).arg(edge.y());
+    return problems;
+}
+
 MessageDriver::MessageDriver()
 {
     m_timer.setInterval(10);
@@ -83,9 +161,10 @@ void MessageDriver::answer()
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible())
         return;
-    m_messages.append(
-        {box->windowTitle(), box->text(), box->standardButtons(), box->icon(), box->isModal()});
-    if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    m_messages.append({box->windowTitle(), box->text(), box->standardButtons(),
+                       ok != nullptr ? ok->text() : QString(), box->icon(), box->isModal()});
+    if (ok != nullptr)
         ok->click();
     else
         box->reject();

@@ -5,6 +5,9 @@
 
 #include "frmmain.h"
 
+class QPushButton;
+
+#include <QImage>
 #include <QMap>
 #include <QMessageBox>
 #include <QObject>
@@ -48,12 +51,29 @@ QMap<QString, QRect> expectedGeometry();
 // A fresh, shown and active main window for one test.
 std::unique_ptr<frmmain> showFreshWindow();
 
+// The draw button as it looks with the focus, at rest and pressed, grabbed at the
+// screen's resolution. Leaves the focus on the note box.
+struct ButtonLooks
+{
+    QImage focused;
+    QImage resting;
+    QImage pressed;
+};
+ButtonLooks grabButtonLooks(frmmain &window);
+
+// What is wrong with the look of `button` in `image`: pixels of the face (inside the frame
+// and the focus mark, outside the caption) that are not exactly RGB(255, 255, 0), and
+// sides whose outermost pixels are yellow, so that the frame would not show on the yellow
+// window. Empty when nothing is wrong.
+QStringList buttonFaceProblems(const QImage &image, const QPushButton &button);
+
 // What a message box showed when the driver answered it.
 struct SeenMessage
 {
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    QString okText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool modal = false;
 };
