@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QApplication;
 class QFont;
 class QLineEdit;
 
@@ -22,6 +25,16 @@ namespace pikodane {
 // Proportional Japanese faces draw digits up to 0.63 em wide, so at 36 pt two of them
 // would not fit a 57-pixel box; the face and the size stay as asked.
 [[nodiscard]] QFont fitTwoDigits(const QFont &font, const QLineEdit &box);
+
+// The line, in Japanese and then in English, that says no display could be opened, naming
+// the displays that the environment asked for.
+[[nodiscard]] QString noDisplayMessage();
+
+// Makes the program's QApplication. Where no display can be opened (none named, or a
+// server that does not answer), Qt would print its own lines and abort; this prints
+// noDisplayMessage() to standard error and exits with status 1 instead. What Qt says
+// while it starts is held back, and passed on once the application is made.
+[[nodiscard]] std::unique_ptr<QApplication> openApplication(int &argc, char **argv);
 
 // Application-wide settings shared by the program and its widget tests: names, style,
 // window icon and font substitution. Call once, right after the QApplication is made.

@@ -8,7 +8,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    const auto app = pikodane::openApplication(argc, argv);
     pikodane::setupApplication();
 
     frmmain window;
