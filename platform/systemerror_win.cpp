@@ -37,7 +37,7 @@ QString systemErrorName(int code)
         std::pair{ERROR_DIRECTORY, "ERROR_DIRECTORY"},
     };
     for (const auto &[value, name] : names) {
-        if (value == static_cast<DWORD>(code))
+        if (static_cast<DWORD>(value) == static_cast<DWORD>(code))
             return QString::fromLatin1(name);
     }
     return QString::number(code);
