@@ -8,6 +8,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Lives until main returns; cppcheck does not see that it is used through Qt's statics.
+    // cppcheck-suppress unreadVariable
     const auto app = pikodane::openApplication(argc, argv);
     pikodane::setupApplication();
 
