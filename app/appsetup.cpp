@@ -14,6 +14,9 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace pikodane {
 
@@ -72,6 +75,65 @@ bool installQtJapanese()
         return true;
     delete translator;
     return false;
+}
+
+namespace {
+
+// What Qt said while the application was being made, to pass on once it is made.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+std::vector<HeldMessage> &heldMessages()
+{
+    static std::vector<HeldMessage> messages;
+    return messages;
+}
+
+QString displayName(const char *variable)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return value.isEmpty() ? QStringLiteral("なし") : value;
+}
+
+// Qt reports a platform it cannot open as a fatal message, and aborts after it.
+void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(noDisplayMessage().toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    heldMessages().push_back({type, QByteArray(context.category), text});
+}
+
+} // namespace
+
+QString noDisplayMessage()
+{
+    const QString display = displayName("DISPLAY");
+    const QString wayland = displayName("WAYLAND_DISPLAY");
+    return QStringLiteral("pikodane: 画面に接続できないため、起動できませんでした"
+                          "（DISPLAY：%1、WAYLAND_DISPLAY：%2）。"
+                          "デスクトップの中の端末から起動してください。\n"
+                          "pikodane: cannot open a display; start it from a desktop session.\n")
+        .arg(display, wayland);
+}
+
+std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(holdWhileOpening);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const HeldMessage &message : heldMessages()) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+    heldMessages().clear();
+    return app;
 }
 
 void setupApplication()

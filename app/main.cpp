@@ -8,7 +8,9 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // Lives until main returns; cppcheck does not see that it is used through Qt's statics.
+    // cppcheck-suppress unreadVariable
+    const auto app = pikodane::openApplication(argc, argv);
     pikodane::setupApplication();
 
     frmmain window;

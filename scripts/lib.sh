@@ -9,9 +9,14 @@ PIKODANE_BUILD=${PIKODANE_BUILD:-$PIKODANE_ROOT/build}
 # What the build needs, what the program needs at run time, and what the tests need.
 PIKODANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
 PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n)
-PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 dpkg-dev file desktop-file-utils)
-# The quality gates of scripts/test: the fuzz build, static analysis, the benchmarks.
-PIKODANE_CHECK_PACKAGES=(clang libclang-rt-14-dev clang-tidy cppcheck libbenchmark-dev libxcb1-dev)
+# What the Debian package is made with: dpkg-shlibdeps finds its libraries, file its programs.
+PIKODANE_PACKAGE_PACKAGES=(dpkg-dev file)
+PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 "${PIKODANE_PACKAGE_PACKAGES[@]}"
+    desktop-file-utils lintian appstream)
+# The quality gates of scripts/test: the fuzz build, static analysis, the benchmarks, the
+# Windows compile check (scripts/check-windows) and the format check.
+PIKODANE_CHECK_PACKAGES=(clang libclang-rt-14-dev clang-tidy cppcheck libbenchmark-dev libxcb1-dev
+    g++-mingw-w64-x86-64-posix clang-format)
 
 say() { printf 'pikodane: %s\n' "$*" >&2; }
 
@@ -68,11 +73,17 @@ with_sanitizer_options() {
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$@"
 }
 
+# The project's own C++ sources and headers, relative to the root, NUL-separated.
+project_sources() {
+    (cd "$PIKODANE_ROOT" &&
+        find app draw drawlog platform tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+        sort -z)
+}
+
 # A checksum of the project's own C++ sources and headers and of the given files.
 sources_checksum() {
     (cd "$PIKODANE_ROOT" &&
-        { find app draw drawlog platform tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
-            sort -z | xargs -0 sha256sum; sha256sum "$@"; } | sha256sum | cut -d' ' -f1)
+        { project_sources | xargs -0 sha256sum; sha256sum "$@"; } | sha256sum | cut -d' ' -f1)
 }
 
 # Builds the libFuzzer targets with clang in their own folder.

@@ -3,9 +3,14 @@
 # SPDX-License-Identifier: MIT
 # Starts the real program on a virtual X display, sees its window appear, and checks that
 # the program ends with status 0 both when its window is closed and through its exit entry.
+# Exits 77 (skipped) when Xvfb, xdotool or python3 is not installed.
 set -euo pipefail
 
 program=$1
+for tool in Xvfb xdotool python3; do
+    command -v "$tool" >/dev/null ||
+        { echo "skipped: $tool is not installed (sudo apt-get install xvfb xdotool python3)"; exit 77; }
+done
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'kill "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT

@@ -8,8 +8,8 @@
 
 #include "appsetup.h"
 #include "historyfixtures.h"
-#include "withoutpermissionoverride.h"
 #include "windowdriver.h"
+#include "withoutpermissionoverride.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +49,6 @@ bool showsADraw(const frmmain &window)
     }
     return numbers.size() == 6;
 }
-
 
 } // namespace
 
