@@ -77,12 +77,10 @@ QString unsavableMessage(const QString &field, const UnsavableCharacter &charact
 QString kindText(FileKind kind)
 {
     switch (kind) {
-    case FileKind::Terminal:
-        return QStringLiteral("端末");
     case FileKind::Pipe:
         return QStringLiteral("パイプ");
     case FileKind::Device:
-        return QStringLiteral("デバイス");
+        return QStringLiteral("端末などのデバイス");
     case FileKind::Socket:
         return QStringLiteral("ソケット");
     case FileKind::Other:

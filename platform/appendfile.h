@@ -42,9 +42,8 @@ enum class AppendProblem
 enum class FileKind
 {
     Other,
-    Terminal,
     Pipe,
-    Device,
+    Device, // a terminal, a disk, /dev/null and the like
     Socket,
 };
 

@@ -59,10 +59,8 @@ AppendFailure failure(AppendStep step, int error)
     return f;
 }
 
-FileKind kindOf(mode_t mode, bool terminal)
+FileKind kindOf(mode_t mode)
 {
-    if (terminal)
-        return FileKind::Terminal;
     if (S_ISFIFO(mode))
         return FileKind::Pipe;
     if (S_ISSOCK(mode))
@@ -73,14 +71,14 @@ FileKind kindOf(mode_t mode, bool terminal)
 }
 
 // The failure for a path that names something other than a regular file.
-AppendFailure notRegular(const struct stat &status, bool terminal)
+AppendFailure notRegular(const struct stat &status)
 {
     if (S_ISDIR(status.st_mode))
         return failure(AppendStep::Open, EISDIR);
     AppendFailure f;
     f.step = AppendStep::Open;
     f.problem = AppendProblem::NotRegularFile;
-    f.kind = kindOf(status.st_mode, terminal);
+    f.kind = kindOf(status.st_mode);
     return f;
 }
 
@@ -216,14 +214,14 @@ std::optional<AppendFailure> openAndLock(const QByteArray &name, LockedLog &log)
         log.fd.reset(openLog(name.constData(), log.created, named));
         if (log.fd.get() < 0) {
             if (errno == 0)
-                return notRegular(named, false);
+                return notRegular(named);
             return failure(AppendStep::Open, errno);
         }
         struct stat opened = {};
         if (::fstat(log.fd.get(), &opened) < 0)
             return failure(AppendStep::Open, errno);
         if (!S_ISREG(opened.st_mode))
-            return notRegular(opened, ::isatty(log.fd.get()) == 1);
+            return notRegular(opened);
 
         if (const int error = lockUntil(log.fd.get(), deadline))
             return error == EWOULDBLOCK ? lockStayedTaken() : failure(AppendStep::Lock, error);
