@@ -44,8 +44,8 @@ bool showable(char32_t code)
 QString unsavableMessage(const QString &field, const UnsavableCharacter &character)
 {
     const QString code = codeText(character.code);
-    const QString retype = QStringLiteral(
-        "\n欄の内容をいったん消して入力し直してから、もう一度保存してください。");
+    const QString retype =
+        QStringLiteral("\n欄の内容をいったん消して入力し直してから、もう一度保存してください。");
     switch (character.reason) {
     case UnsavableCharacter::Reason::NotInCodePage:
         if (!showable(character.code))
@@ -94,7 +94,8 @@ QString causeText(const AppendFailure &failure)
 {
     switch (failure.problem) {
     case AppendProblem::IsFolder:
-        return QStringLiteral("ログファイルと同じ名前のフォルダーがあるため、保存できませんでした。");
+        return QStringLiteral(
+            "ログファイルと同じ名前のフォルダーがあるため、保存できませんでした。");
     case AppendProblem::NotRegularFile:
         return QStringLiteral("ログファイルの名前が通常のファイルではなく%1を指しているため、"
                               "保存できませんでした。")
@@ -123,7 +124,8 @@ QString causeText(const AppendFailure &failure)
     case AppendStep::Write:
         return QStringLiteral("ログファイルに書き込めないため、保存できませんでした。");
     case AppendStep::Sync:
-        return QStringLiteral("ログファイルの内容をディスクに書き出せないため、保存できませんでした。");
+        return QStringLiteral(
+            "ログファイルの内容をディスクに書き出せないため、保存できませんでした。");
     }
     return {};
 }

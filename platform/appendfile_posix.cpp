@@ -106,8 +106,7 @@ private:
     int m_fd;
 };
 
-template<typename Call>
-auto retryOnInterrupt(Call call)
+template<typename Call> auto retryOnInterrupt(Call call)
 {
     auto result = call();
     while (result < 0 && errno == EINTR)

@@ -128,11 +128,11 @@ std::optional<AppendFailure> openAndLock(const QString &path, LockedLog &log)
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMilliseconds);
     for (;;) {
-        log.file.reset(CreateFileW(
-            reinterpret_cast<const wchar_t *>(native.utf16()),
-            FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-            FILE_ATTRIBUTE_NORMAL, nullptr));
+        log.file.reset(CreateFileW(reinterpret_cast<const wchar_t *>(native.utf16()),
+                                   FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_DATA |
+                                       FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (log.file.get() == INVALID_HANDLE_VALUE)
             return failure(AppendStep::Open, GetLastError(), path);
         log.created = GetLastError() != ERROR_ALREADY_EXISTS;
@@ -174,8 +174,7 @@ std::optional<AppendFailure> openAndLock(const QString &path, LockedLog &log)
 }
 
 // Whether the log ends in something other than LF, so that a new line must start first.
-std::optional<AppendFailure> endsInsideLine(const LockedLog &log, const QString &path,
-                                            bool &inside)
+std::optional<AppendFailure> endsInsideLine(const LockedLog &log, const QString &path, bool &inside)
 {
     inside = false;
     if (log.size.QuadPart == 0)

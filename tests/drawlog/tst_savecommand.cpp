@@ -12,8 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -80,8 +80,8 @@ const QByteArray olderLines = QByteArray("\x93\xfa\x95\x74\x81\x46"
                                          "\x94\xd4\x8d\x86\x81\x46"
                                          "1,2,3,4,5,6,\r\n");
 
-const QString unchangedEnding =
-    QStringLiteral("ログファイルは変更されていません。原因を取り除いてから、もう一度保存してください。");
+const QString unchangedEnding = QStringLiteral(
+    "ログファイルは変更されていません。原因を取り除いてから、もう一度保存してください。");
 
 // A failure message: the cause, the log's full path, the reason where the system gave an
 // error (`error` 0: none), and the ending.
@@ -350,7 +350,8 @@ void SaveCommandTest::refusedCharacter_data()
                retype;
     QTest::newRow("lone surrogate in the note")
         << 6 << (QStringLiteral("a") + QChar(0xD83D))
-        << QStringLiteral("備考の欄に壊れた文字（U+D83D）が含まれているため、保存できませんでした。") +
+        << QStringLiteral(
+               "備考の欄に壊れた文字（U+D83D）が含まれているため、保存できませんでした。") +
                retype;
     // Put into the message, a right-to-left override would turn the whole text around.
     QTest::newRow("right-to-left override in the note")
@@ -542,22 +543,23 @@ void SaveCommandTest::simulatedFault_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("ending");
 
-    const QString diskFull = QStringLiteral("ディスクの空き容量が足りないため、保存できませんでした。");
+    const QString diskFull =
+        QStringLiteral("ディスクの空き容量が足りないため、保存できませんでした。");
     const QString notSynced =
         QStringLiteral("ログファイルの内容をディスクに書き出せないため、保存できませんでした。");
     const qint64 lineSize = drawnLine().size();
 
-    QTest::newRow("write fails before the first byte") << AppendStep::Write << qint64{0} << false
-                                                       << true << olderLines << diskFull << ENOSPC
-                                                       << unchangedEnding;
+    QTest::newRow("write fails before the first byte")
+        << AppendStep::Write << qint64{0} << false << true << olderLines << diskFull << ENOSPC
+        << unchangedEnding;
     QTest::newRow("write fails halfway") << AppendStep::Write << qint64{20} << false << true
                                          << olderLines << diskFull << ENOSPC << unchangedEnding;
-    QTest::newRow("write fails one byte short") << AppendStep::Write << lineSize - 1 << false
-                                                << true << olderLines << diskFull << ENOSPC
-                                                << unchangedEnding;
-    QTest::newRow("sync fails after the whole line") << AppendStep::Sync << qint64{0} << false
-                                                     << true << olderLines << notSynced << EIO
-                                                     << unchangedEnding;
+    QTest::newRow("write fails one byte short")
+        << AppendStep::Write << lineSize - 1 << false << true << olderLines << diskFull << ENOSPC
+        << unchangedEnding;
+    QTest::newRow("sync fails after the whole line")
+        << AppendStep::Sync << qint64{0} << false << true << olderLines << notSynced << EIO
+        << unchangedEnding;
     // The log that the failed save created goes again: nothing is left where nothing was.
     QTest::newRow("first save, write fails halfway")
         << AppendStep::Write << qint64{20} << false << false << QByteArray() << diskFull << ENOSPC
