@@ -3,8 +3,6 @@
 
 #include "appsetup.h"
 
-#include "appendfile.h"
-
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -63,9 +61,6 @@ QFont fitTwoDigits(const QFont &font, const QLineEdit &box)
 
 void setupApplication()
 {
-    // A save past the file size limit fails with a message instead of ending the program.
-    ignoreFileSizeLimitSignal();
-
     QApplication::setApplicationName(QStringLiteral("pikodane"));
     QApplication::setApplicationVersion(QStringLiteral(PIKODANE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("pikodane"));

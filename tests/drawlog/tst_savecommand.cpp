@@ -478,7 +478,7 @@ void SaveCommandTest::failureKeepsLog()
     std::optional<QString> message;
     {
         // Root would write through the permissions; as a user does, it may not here.
-        const WithoutFilePermissionOverride heldToPermissions;
+        [[maybe_unused]] const WithoutFilePermissionOverride heldToPermissions;
         if (setup == Setup::ReadOnlyFolder || setup == Setup::ReadOnlyLog) {
             QFile probe(setup == Setup::ReadOnlyLog ? path : path + QStringLiteral(".probe"));
             if (probe.open(QIODevice::Append))

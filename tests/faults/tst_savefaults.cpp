@@ -24,7 +24,9 @@
 #include <QStringDecoder>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using pikodane::AppendFault;
@@ -203,6 +205,9 @@ void SaveFaultsTest::saveFailsHalfway()
 
 void SaveFaultsTest::sizeLimitKeepsTheProgramRunning()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a file size limit of the process is a Unix thing");
+#else
     {
         QFile log(logPath);
         QVERIFY(log.open(QIODevice::WriteOnly));
@@ -230,6 +235,7 @@ void SaveFaultsTest::sizeLimitKeepsTheProgramRunning()
              qPrintable(driver.texts().first()));
     QCOMPARE(readFile(logPath), earlierLines);
     QCOMPARE(window->note(), note);
+#endif
 }
 
 void SaveFaultsTest::pastedLongTextIsSavedWhole()
@@ -261,6 +267,9 @@ void SaveFaultsTest::pastedLongTextIsSavedWhole()
 
 int main(int argc, char **argv)
 {
+    // As the program does first, so that a save past the file size limit fails instead of
+    // ending the test.
+    pikodane::ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     pikodane::setupApplication();
     SaveFaultsTest test;
