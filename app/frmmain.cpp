@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <limits>
+
 namespace {
 
 constexpr QSize clientSize(411, 266);
@@ -60,6 +62,9 @@ frmmain::frmmain(QWidget *parent)
 
 void frmmain::createControls()
 {
+    // QLineEdit cuts its text at 32767 characters unless told otherwise; the boxes take
+    // any text, and the save writes it whole.
+    constexpr int noLimit = std::numeric_limits<int>::max();
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(clientSize);
@@ -84,6 +89,7 @@ void frmmain::createControls()
         box->setGeometry(16 + 64 * i, 120, 57, 57);
         box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         box->setFont(pikodane::fitTwoDigits(numberFont, *box));
+        box->setMaxLength(noLimit);
         box->setAccessibleName(QStringLiteral("番号%1").arg(i + 1));
         box->setAccessibleDescription(QStringLiteral("%1 番目に抽選された番号").arg(i + 1));
         txtnumber[static_cast<std::size_t>(i)] = box;
@@ -93,6 +99,7 @@ void frmmain::createControls()
     txtbikou->setObjectName(QStringLiteral("txtbikou"));
     txtbikou->setGeometry(56, 208, 337, 18);
     txtbikou->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    txtbikou->setMaxLength(noLimit);
     txtbikou->setAccessibleName(QStringLiteral("備考"));
     txtbikou->setAccessibleDescription(
         QStringLiteral("番号と一緒に保存するメモ（自由に入力できます）"));

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 pikodane developers
 // SPDX-License-Identifier: MIT
 
+#include "appendfile.h"
 #include "appsetup.h"
 #include "frmmain.h"
 
@@ -8,6 +9,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything is written: a write past the file size limit (a save, or Qt's own
+    // warnings sent to a file) fails with an error instead of ending the program.
+    pikodane::ignoreFileSizeLimitSignal();
     // Lives until main returns; cppcheck does not see that it is used through Qt's statics.
     // cppcheck-suppress unreadVariable
     const auto app = pikodane::openApplication(argc, argv);

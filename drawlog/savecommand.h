@@ -11,13 +11,15 @@
 
 namespace pikodane {
 
-// The path of the log: "seve.txt" in the working directory.
+// The path of the log: "seve.txt", relative, so that it names the file in the working
+// folder whatever that folder is called.
 [[nodiscard]] QString logFilePath();
 
 // The command behind 保存(&S) / Ctrl+S: appends one line with `now`, the six box texts
 // and the note to the log at `logPath`.
-// Returns nothing on success; otherwise the message to show the user, and then the
-// log is exactly as it was before.
+// Returns nothing on success; otherwise the message to show the user. The message says
+// what kept the line out, the log's full path, and whether the log is exactly as it was
+// before (it is, unless even cutting a partial line off again failed).
 [[nodiscard]] std::optional<QString> saveCommand(const std::array<QString, 6> &boxes,
                                                  const QString &note, const QDateTime &now,
                                                  const QString &logPath);

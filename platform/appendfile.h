@@ -5,7 +5,8 @@
 
 // The one place where the program talks to the operating system's files: a durable
 // append that either adds all its bytes at the end of a file or leaves the file as it
-// was. appendfile_posix.cpp and appendfile_win.cpp implement it; the build picks one.
+// was, also when several programs append to the same file at once.
+// appendfile_posix.cpp and appendfile_win.cpp implement it; the build picks one.
 
 #include <QByteArrayView>
 #include <QString>
@@ -17,7 +18,8 @@ namespace pikodane {
 // The step of an append that failed.
 enum class AppendStep
 {
-    Open,  // creating or opening the file, or reading its size
+    Open,  // creating or opening the file, or reading its size or its last byte
+    Lock,  // taking the file for this append alone
     Write, // writing the bytes
     Sync,  // flushing them to the disk (where a full disk often shows)
 };
@@ -27,32 +29,61 @@ enum class AppendProblem
 {
     Other,
     IsFolder,       // the path names a folder
-    NotRegularFile, // the path names a pipe, socket or the like
+    NotRegularFile, // the path names a terminal, pipe, device, socket or the like
     FolderMissing,  // the folder the file should be in does not exist
     AccessDenied,   // no permission to create or write it
     ReadOnly,       // a read-only file system or medium
     DiskFull,       // no space left (or over quota)
-    InUse,          // another program holds it locked (Windows)
+    TooLarge,       // the file would pass the size limit of the process or file system
+    InUse,          // another program holds it locked for longer than a save takes
+};
+
+// What the path names when it is not a regular file.
+enum class FileKind
+{
+    Other,
+    Pipe,
+    Device, // a terminal, a disk, /dev/null and the like
+    Socket,
 };
 
 struct AppendFailure
 {
     AppendStep step = AppendStep::Open;
     AppendProblem problem = AppendProblem::Other;
-    int systemError = 0;   // errno, or GetLastError() on Windows
-    QString systemMessage; // the system's own text for systemError
+    // errno, or GetLastError() on Windows; 0 when the system reported no error (a file
+    // that is not a regular one, a lock that stayed taken).
+    int systemError = 0;
+    FileKind kind = FileKind::Other; // for NotRegularFile
     // True when the file is byte for byte as it was before the append: nothing was
     // written, or what was written has been cut off again. False only when cutting
-    // back failed too; then cutBackMessage says why.
+    // back failed too; then cutBackError says why.
     bool unchanged = true;
-    QString cutBackMessage;
+    int cutBackError = 0;
+    // The append created the file and could not remove it again: it stays, empty.
+    // removeError says why it could not be removed.
+    bool leftEmptyFile = false;
+    int removeError = 0;
 };
 
+// How long an append waits for another program's append to the same file to end.
+inline constexpr int lockWaitMilliseconds = 2000;
+
 // Appends `bytes` to the end of the file at `path`, creating the file when it is
-// missing, in one piece, and syncs it to the disk before returning. On failure the
-// file is cut back to its size before the call (and stays as created if it was new
-// and empty). Nothing before that size is ever read, rewritten or shortened.
+// missing, in one piece, and syncs it to the disk before returning. `path` is opened as
+// given, so a relative one is resolved by the system against the working folder.
+// While it appends, it holds the file locked against every other append (waiting up to
+// lockWaitMilliseconds for one that runs), so appends from several programs never mix.
+// If the file does not end in LF, a CR LF goes first, so that the bytes start a line of
+// their own; that last byte is the only one ever read.
+// On failure the file is cut back to its size before the call; a file that the call
+// created is removed again. Nothing before that size is ever rewritten or shortened.
+// Only regular files are written; nothing here waits for a terminal, pipe or device.
 [[nodiscard]] std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView bytes);
+
+// Makes a write past the process's file size limit fail with an error (EFBIG) instead of
+// ending the program (SIGXFSZ). The program calls it once at start; nothing on Windows.
+void ignoreFileSizeLimitSignal();
 
 // A failure that appendToFile makes up on purpose, so that tests can check what
 // happens when a write or a sync fails halfway. Only tests set one.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -40,6 +41,8 @@ AppendProblem problemOf(DWORD error, const QString &path)
     case ERROR_HANDLE_DISK_FULL:
     case diskQuotaExceeded:
         return AppendProblem::DiskFull;
+    case ERROR_FILE_TOO_LARGE:
+        return AppendProblem::TooLarge;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
         return AppendProblem::InUse;
@@ -48,54 +51,148 @@ AppendProblem problemOf(DWORD error, const QString &path)
     }
 }
 
-// The system's text for `error`, in the language of the user's Windows.
-QString systemMessageOf(DWORD error)
-{
-    wchar_t *buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
-    QString text;
-    if (length > 0 && buffer != nullptr)
-        text = QString::fromWCharArray(buffer, static_cast<qsizetype>(length)).trimmed();
-    LocalFree(buffer);
-    if (text.isEmpty())
-        text = QStringLiteral("Windows error %1").arg(error);
-    return text;
-}
-
 AppendFailure failure(AppendStep step, DWORD error, const QString &path)
 {
     AppendFailure f;
     f.step = step;
     f.problem = problemOf(error, path);
     f.systemError = static_cast<int>(error);
-    f.systemMessage = systemMessageOf(error);
     return f;
 }
 
 class FileHandle
 {
 public:
-    explicit FileHandle(HANDLE handle)
+    explicit FileHandle(HANDLE handle = INVALID_HANDLE_VALUE)
         : m_handle(handle)
     {
     }
-    ~FileHandle()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(m_handle);
-    }
+    ~FileHandle() { reset(); }
     FileHandle(const FileHandle &) = delete;
     FileHandle &operator=(const FileHandle &) = delete;
     [[nodiscard]] HANDLE get() const { return m_handle; }
+    void setLocked() { m_locked = true; }
+    // Windows may release a lock some time after the handle closes; unlock first.
+    void reset(HANDLE handle = INVALID_HANDLE_VALUE)
+    {
+        if (m_locked) {
+            OVERLAPPED whole = {};
+            UnlockFileEx(m_handle, 0, MAXDWORD, MAXDWORD, &whole);
+            m_locked = false;
+        }
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+        m_handle = handle;
+    }
 
 private:
     HANDLE m_handle;
+    bool m_locked = false;
 };
 
-// Cuts the file back to `size` after a failed append; records in `f` whether it worked.
-void cutBack(HANDLE file, LARGE_INTEGER size, AppendFailure &f)
+// The log, opened, locked and not on its way out.
+struct LockedLog
+{
+    FileHandle file;
+    bool created = false;
+    LARGE_INTEGER size = {}; // its size under the lock, before the append
+};
+
+AppendFailure lockStayedTaken(const QString &path)
+{
+    AppendFailure f = failure(AppendStep::Lock, ERROR_LOCK_VIOLATION, path);
+    f.systemError = 0;
+    return f;
+}
+
+FileKind kindOf(DWORD type)
+{
+    switch (type) {
+    case FILE_TYPE_CHAR:
+        return FileKind::Device;
+    case FILE_TYPE_PIPE:
+        return FileKind::Pipe;
+    default:
+        return FileKind::Other;
+    }
+}
+
+// Opens and locks the log. FILE_APPEND_DATA adds at the end, FILE_WRITE_DATA lets the
+// same handle cut our own partial line off again, FILE_READ_DATA reads the last byte.
+// Other copies may open it too; the lock makes them wait for our append to end.
+// OPEN_ALWAYS creates the file when it is missing. A file that another copy has marked
+// for deletion (the empty file its failed first save created) is let go and opened again.
+std::optional<AppendFailure> openAndLock(const QString &path, LockedLog &log)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMilliseconds);
+    for (;;) {
+        log.file.reset(CreateFileW(reinterpret_cast<const wchar_t *>(native.utf16()),
+                                   FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_DATA |
+                                       FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (log.file.get() == INVALID_HANDLE_VALUE)
+            return failure(AppendStep::Open, GetLastError(), path);
+        log.created = GetLastError() != ERROR_ALREADY_EXISTS;
+        const DWORD type = GetFileType(log.file.get());
+        if (type != FILE_TYPE_DISK) {
+            AppendFailure f;
+            f.step = AppendStep::Open;
+            f.problem = AppendProblem::NotRegularFile;
+            f.kind = kindOf(type);
+            return f;
+        }
+
+        for (;;) {
+            OVERLAPPED whole = {};
+            if (LockFileEx(log.file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                           MAXDWORD, MAXDWORD, &whole)) {
+                log.file.setLocked();
+                break;
+            }
+            const DWORD error = GetLastError();
+            if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING)
+                return failure(AppendStep::Lock, error, path);
+            if (std::chrono::steady_clock::now() >= deadline)
+                return lockStayedTaken(path);
+            Sleep(1);
+        }
+
+        FILE_STANDARD_INFO standard = {};
+        if (!GetFileInformationByHandleEx(log.file.get(), FileStandardInfo, &standard,
+                                          static_cast<DWORD>(sizeof standard)))
+            return failure(AppendStep::Open, GetLastError(), path);
+        if (!standard.DeletePending) {
+            log.size = standard.EndOfFile;
+            return std::nullopt;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return lockStayedTaken(path);
+    }
+}
+
+// Whether the log ends in something other than LF, so that a new line must start first.
+std::optional<AppendFailure> endsInsideLine(const LockedLog &log, const QString &path, bool &inside)
+{
+    inside = false;
+    if (log.size.QuadPart == 0)
+        return std::nullopt;
+    const LONGLONG at = log.size.QuadPart - 1;
+    OVERLAPPED offset = {};
+    offset.Offset = static_cast<DWORD>(at & 0xFFFFFFFF);
+    offset.OffsetHigh = static_cast<DWORD>(at >> 32);
+    char last = 0;
+    DWORD read = 0;
+    if (!ReadFile(log.file.get(), &last, 1, &read, &offset))
+        return failure(AppendStep::Open, GetLastError(), path);
+    inside = read == 1 && last != '\n';
+    return std::nullopt;
+}
+
+// Cuts the file back to its size before the append; records in `f` whether it worked.
+void cutBack(const LockedLog &log, AppendFailure &f)
 {
     BOOL done = FALSE;
     const std::optional<AppendFault> &fault = appendFault();
@@ -103,44 +200,59 @@ void cutBack(HANDLE file, LARGE_INTEGER size, AppendFailure &f)
         SetLastError(ERROR_IO_DEVICE);
     } else {
         FILE_END_OF_FILE_INFO end = {};
-        end.EndOfFile = size;
-        done = SetFileInformationByHandle(file, FileEndOfFileInfo, &end,
+        end.EndOfFile = log.size;
+        done = SetFileInformationByHandle(log.file.get(), FileEndOfFileInfo, &end,
                                           static_cast<DWORD>(sizeof end));
     }
     if (!done) {
         f.unchanged = false;
-        f.cutBackMessage = systemMessageOf(GetLastError());
+        f.cutBackError = static_cast<int>(GetLastError());
         return;
     }
-    static_cast<void>(FlushFileBuffers(file));
+    static_cast<void>(FlushFileBuffers(log.file.get()));
+}
+
+// Removes the file this append created while it is still empty; it goes when the handle
+// closes, and copies waiting for the lock see it marked and open the name again.
+void removeCreated(const QString &path, const LockedLog &log, AppendFailure &f)
+{
+    if (!log.created || !f.unchanged)
+        return;
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(log.file.get(), &size) || size.QuadPart != 0)
+        return;
+    const QString native = QDir::toNativeSeparators(path);
+    if (!DeleteFileW(reinterpret_cast<const wchar_t *>(native.utf16()))) {
+        f.leftEmptyFile = true;
+        f.removeError = static_cast<int>(GetLastError());
+    }
 }
 
 } // namespace
 
 std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView bytes)
 {
-    const QString native = QDir::toNativeSeparators(path);
-    // FILE_APPEND_DATA to add at the end, FILE_WRITE_DATA so that the same handle can
-    // cut our own partial line off again, FILE_READ_ATTRIBUTES for the size. Others
-    // may read the log meanwhile, but not write it, so the size read below stays the
-    // end of what was there before. OPEN_ALWAYS creates the file when it is missing.
-    const FileHandle file(
-        CreateFileW(reinterpret_cast<const wchar_t *>(native.utf16()),
-                    FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                    FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE)
-        return failure(AppendStep::Open, GetLastError(), path);
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
-        AppendFailure f = failure(AppendStep::Open, ERROR_BAD_FILE_TYPE, path);
-        f.problem = AppendProblem::NotRegularFile;
+    LockedLog log;
+    if (auto f = openAndLock(path, log))
         return f;
-    }
-    LARGE_INTEGER oldSize = {};
-    if (!GetFileSizeEx(file.get(), &oldSize))
-        return failure(AppendStep::Open, GetLastError(), path);
-    const std::optional<AppendFault> &fault = appendFault();
 
-    const qsizetype total = bytes.size();
+    const auto failed = [&](AppendFailure f, bool wrote) {
+        if (wrote)
+            cutBack(log, f);
+        removeCreated(path, log, f);
+        return f;
+    };
+
+    bool newLineFirst = false;
+    if (auto f = endsInsideLine(log, path, newLineFirst))
+        return failed(*f, false);
+    QByteArray joined;
+    if (newLineFirst)
+        joined = QByteArray("\r\n").append(bytes);
+    const QByteArrayView data = newLineFirst ? QByteArrayView(joined) : bytes;
+
+    const std::optional<AppendFault> &fault = appendFault();
+    const qsizetype total = data.size();
     qsizetype written = 0;
     while (written < total) {
         DWORD chunk = static_cast<DWORD>(std::min<qsizetype>(total - written, qsizetype{1} << 30));
@@ -159,18 +271,15 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
             OVERLAPPED atEnd = {};
             atEnd.Offset = 0xFFFFFFFF;
             atEnd.OffsetHigh = 0xFFFFFFFF;
-            if (!WriteFile(file.get(), bytes.data() + written, chunk, &done, &atEnd))
+            if (!WriteFile(log.file.get(), data.data() + written, chunk, &done, &atEnd))
                 error = GetLastError();
             else if (done == 0)
                 error = ERROR_WRITE_FAULT;
         }
-        if (error != ERROR_SUCCESS) {
-            // Nobody else writes while the handle is open, so cutting back removes
-            // only what this call may have added, even if Windows wrote part of a chunk.
-            AppendFailure f = failure(AppendStep::Write, error, path);
-            cutBack(file.get(), oldSize, f);
-            return f;
-        }
+        // Windows may have written part of a chunk; the lock keeps every other copy out,
+        // so cutting back removes only what this call added.
+        if (error != ERROR_SUCCESS)
+            return failed(failure(AppendStep::Write, error, path), true);
         written += static_cast<qsizetype>(done);
     }
 
@@ -179,13 +288,15 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     if (fault && fault->step == AppendStep::Sync)
         SetLastError(ERROR_IO_DEVICE);
     else
-        flushed = FlushFileBuffers(file.get());
-    if (!flushed) {
-        AppendFailure f = failure(AppendStep::Sync, GetLastError(), path);
-        cutBack(file.get(), oldSize, f);
-        return f;
-    }
+        flushed = FlushFileBuffers(log.file.get());
+    if (!flushed)
+        return failed(failure(AppendStep::Sync, GetLastError(), path), true);
     return std::nullopt;
+}
+
+void ignoreFileSizeLimitSignal()
+{
+    // Windows has no such signal: a file that cannot grow gives ERROR_FILE_TOO_LARGE.
 }
 
 } // namespace pikodane

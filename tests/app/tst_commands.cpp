@@ -208,11 +208,15 @@ void CommandsTest::failedSaveKeepsTheBoxesAndTheLog_data()
     QTest::addColumn<bool>("diskFullHalfway");
     QTest::addColumn<QString>("messageStart");
 
-    QTest::newRow("emoji in the note") << u"当たり🎯"_s << false << false << u"備考の文字「🎯」"_s;
+    QTest::newRow("emoji in the note")
+        << u"当たり🎯"_s << false << false
+        << u"備考の欄の「🎯」（U+1F3AF）は Shift_JIS にない文字のため"_s;
     QTest::newRow("folder named seve.txt")
-        << u"メモ"_s << true << false << u"ログファイルを開けないため"_s;
+        << u"メモ"_s << true << false
+        << u"ログファイルと同じ名前のフォルダーがあるため、保存できませんでした。\n"_s;
     QTest::newRow("disk full halfway")
-        << u"メモ"_s << false << true << u"ログファイルに書き込めないため"_s;
+        << u"メモ"_s << false << true
+        << u"ディスクの空き容量が足りないため、保存できませんでした。\n"_s;
 }
 
 void CommandsTest::failedSaveKeepsTheBoxesAndTheLog()

@@ -24,6 +24,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -177,7 +178,8 @@ void FrmmainTest::controls()
         QCOMPARE(edit->text(), text);
         QCOMPARE(int(edit->alignment()), alignment);
         QVERIFY(!edit->isReadOnly());
-        QCOMPARE(edit->maxLength(), 32767);
+        // Nothing limits a box: not even QLineEdit's own default of 32767 characters.
+        QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
         QVERIFY(edit->validator() == nullptr);
     } else if (auto *label = qobject_cast<QLabel *>(widget)) {
         QCOMPARE(label->text(), text);

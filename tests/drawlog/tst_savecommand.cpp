@@ -6,20 +6,29 @@
 
 #include "appendfile.h"
 #include "savecommand.h"
+#include "systemerror.h"
+#include "withoutpermissionoverride.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
 #include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace pikodane;
@@ -30,7 +39,8 @@ enum class Setup
 {
     FolderNamedLikeLog,
     FolderMissing,
-    FullDisk,
+    Device,
+    Terminal,
     Pipe,
     ReadOnlyFolder,
     ReadOnlyLog,
@@ -70,12 +80,26 @@ const QByteArray olderLines = QByteArray("\x93\xfa\x95\x74\x81\x46"
                                          "\x94\xd4\x8d\x86\x81\x46"
                                          "1,2,3,4,5,6,\r\n");
 
-const QString keptTail =
-    QStringLiteral("\nログは保存前のままです。原因を取り除いてから、もう一度保存してください。");
+const QString unchangedEnding = QStringLiteral(
+    "ログファイルは変更されていません。原因を取り除いてから、もう一度保存してください。");
 
-QString systemText(int error)
+// A failure message: the cause, the log's full path, the reason where the system gave an
+// error (`error` 0: none), and the ending.
+QString failureMessage(const QString &cause, const QString &path, AppendStep step, int error,
+                       const QString &ending = unchangedEnding)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    static const QMap<AppendStep, QString> where{
+        {AppendStep::Open, QStringLiteral("ファイルを開くところ")},
+        {AppendStep::Lock, QStringLiteral("ファイルをロックするところ")},
+        {AppendStep::Write, QStringLiteral("書き込みの途中")},
+        {AppendStep::Sync, QStringLiteral("ディスクへの書き出し")},
+    };
+    QString message = cause + QStringLiteral("\nファイル：") +
+                      QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (error != 0)
+        message += QStringLiteral("\n理由：%1でエラーになりました（%2）")
+                       .arg(where.value(step), systemErrorDetail(error));
+    return message + u'\n' + ending;
 }
 
 // A message as compared here. Windows words the system's reasons in its own way, so there
@@ -92,6 +116,66 @@ std::optional<QString> comparable(std::optional<QString> message)
     return message;
 }
 
+#ifdef Q_OS_UNIX
+// Holds the lock that every save takes on the log, as another copy's save does, through
+// a descriptor of its own; releases it after `hold`.
+class LockHolder
+{
+public:
+    LockHolder(const QString &path, std::chrono::milliseconds hold)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+    {
+        if (m_fd < 0 || ::flock(m_fd, LOCK_EX) != 0)
+            return;
+        m_locked = true;
+        m_release = std::thread([this, hold] {
+            std::this_thread::sleep_for(hold);
+            ::close(m_fd);
+        });
+    }
+    ~LockHolder()
+    {
+        if (m_release.joinable())
+            m_release.join();
+        else if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+    [[nodiscard]] bool locked() const { return m_locked; }
+
+private:
+    int m_fd;
+    bool m_locked = false;
+    std::thread m_release;
+};
+
+// Lowers the process's file size limit to `bytes` while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_valid = ::getrlimit(RLIMIT_FSIZE, &m_saved) == 0;
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        m_valid = m_valid && ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_valid)
+            ::setrlimit(RLIMIT_FSIZE, &m_saved);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    [[nodiscard]] bool valid() const { return m_valid; }
+
+private:
+    rlimit m_saved{};
+    bool m_valid = false;
+};
+#endif
+
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -102,6 +186,7 @@ class SaveCommandTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -113,8 +198,13 @@ private slots:
     void refusedCharacter();
     void failureKeepsLog_data();
     void failureKeepsLog();
+    void sizeLimit_data();
+    void sizeLimit();
     void simulatedFault_data();
     void simulatedFault();
+    void lockedByAnotherSave_data();
+    void lockedByAnotherSave();
+    void folderNamedInShiftJis();
 
 private:
     [[nodiscard]] QString logPath() const { return m_dir->filePath(QStringLiteral("seve.txt")); }
@@ -124,6 +214,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_restoreWritable; // paths a test made read-only
 };
+
+void SaveCommandTest::initTestCase()
+{
+    // As the program does at start, so that a write past the size limit fails instead of
+    // ending the test.
+    ignoreFileSizeLimitSignal();
+}
 
 void SaveCommandTest::init()
 {
@@ -190,28 +287,36 @@ void SaveCommandTest::appendsOneLinePerSave_data()
 {
     QTest::addColumn<bool>("logExists");
     QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("newLine"); // what goes before the line
 
-    QTest::newRow("first save creates the log") << false << QByteArray();
-    QTest::newRow("empty log") << true << QByteArray();
-    QTest::newRow("log with older lines") << true << olderLines;
-    // The log is never read: whatever it holds stays as it is, and the lines go after it.
-    QTest::newRow("log not ending in a line end, with bytes that are not Shift_JIS")
-        << true << QByteArray("\xff\xfe\x80 hand-edited");
+    QTest::newRow("first save creates the log") << false << QByteArray() << QByteArray();
+    QTest::newRow("empty log") << true << QByteArray() << QByteArray();
+    QTest::newRow("log with older lines") << true << olderLines << QByteArray();
+    QTest::newRow("older lines ending in LF alone")
+        << true << QByteArray(olderLines).replace("\r\n", "\n") << QByteArray();
+    // A log whose last line end was deleted by hand: the save starts a line of its own,
+    // and every byte already there stays.
+    QTest::newRow("final CR LF deleted") << true << olderLines.chopped(2) << QByteArray("\r\n");
+    QTest::newRow("final LF deleted, CR left")
+        << true << olderLines.chopped(1) << QByteArray("\r\n");
+    QTest::newRow("bytes that are not Shift_JIS, no line end")
+        << true << QByteArray("\xff\xfe\x80 hand-edited") << QByteArray("\r\n");
 }
 
 void SaveCommandTest::appendsOneLinePerSave()
 {
     QFETCH(bool, logExists);
     QFETCH(QByteArray, before);
+    QFETCH(QByteArray, newLine);
     if (logExists)
         writeFile(logPath(), before);
 
     QCOMPARE(saveCommand(drawn, memo, at(9, 5, 3), logPath()), std::nullopt);
-    QCOMPARE(readFile(logPath()), before + drawnLine());
+    QCOMPARE(readFile(logPath()), before + newLine + drawnLine());
 
     // A second save of the same draw adds its own line with its own time.
     QCOMPARE(saveCommand(drawn, memo, at(10, 0, 0), logPath()), std::nullopt);
-    QCOMPARE(readFile(logPath()), before + drawnLine() + drawnLine("10:00:00"));
+    QCOMPARE(readFile(logPath()), before + newLine + drawnLine() + drawnLine("10:00:00"));
 }
 
 void SaveCommandTest::refusedCharacter_data()
@@ -220,30 +325,45 @@ void SaveCommandTest::refusedCharacter_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
 
+    const QString retype =
+        QStringLiteral("\n欄の内容をいったん消して入力し直してから、もう一度保存してください。");
     QTest::newRow("emoji in the note")
         << 6 << QStringLiteral("当たり😀")
         << QStringLiteral(
-               "備考の文字「😀」(U+1F600) は Shift_JIS で書けないため、保存できませんでした。"
-               "この文字を消すか書き換えてから、もう一度保存してください。");
+               "備考の欄の「😀」（U+1F600）は Shift_JIS にない文字のため、保存できませんでした。\n"
+               "この文字を消すか別の文字に書き換えてから、もう一度保存してください。");
     QTest::newRow("Korean in box 3")
         << 3 << QStringLiteral("한")
-        << QStringLiteral(
-               "番号4の文字「한」(U+D55C) は Shift_JIS で書けないため、保存できませんでした。"
-               "この文字を消すか書き換えてから、もう一度保存してください。");
+        << QStringLiteral("4 番目の番号の欄の「한」（U+D55C）は Shift_JIS にない文字のため、"
+                          "保存できませんでした。\n"
+                          "この文字を消すか別の文字に書き換えてから、もう一度保存してください。");
     QTest::newRow("line break in the note")
         << 6 << QStringLiteral("a\nb")
-        << QStringLiteral("備考に改行 (U+000A) が含まれているため、保存できませんでした。"
-                          "この文字を消してから、もう一度保存してください。");
+        << QStringLiteral("備考の欄に改行が含まれているため、保存できませんでした。\n"
+                          "改行を消してから、もう一度保存してください。");
     QTest::newRow("control character in box 0")
         << 0
         << QStringLiteral("\x1B"
                           "5")
-        << QStringLiteral("番号1に制御文字 (U+001B) が含まれているため、保存できませんでした。"
-                          "この文字を消してから、もう一度保存してください。");
+        << QStringLiteral("1 番目の番号の欄に目に見えない制御文字（U+001B）が含まれているため、"
+                          "保存できませんでした。") +
+               retype;
     QTest::newRow("lone surrogate in the note")
         << 6 << (QStringLiteral("a") + QChar(0xD83D))
-        << QStringLiteral("備考に壊れた文字 (U+D83D) が含まれているため、保存できませんでした。"
-                          "この文字を消してから、もう一度保存してください。");
+        << QStringLiteral(
+               "備考の欄に壊れた文字（U+D83D）が含まれているため、保存できませんでした。") +
+               retype;
+    // Put into the message, a right-to-left override would turn the whole text around.
+    QTest::newRow("right-to-left override in the note")
+        << 6 << QStringLiteral("右\u202E左")
+        << QStringLiteral("備考の欄に、Shift_JIS にない表示できない文字（U+202E）が含まれている"
+                          "ため、保存できませんでした。") +
+               retype;
+    QTest::newRow("left-to-right mark in box 5")
+        << 5 << QStringLiteral("4\u200E1")
+        << QStringLiteral("6 番目の番号の欄に、Shift_JIS にない表示できない文字（U+200E）が含まれ"
+                          "ているため、保存できませんでした。") +
+               retype;
 }
 
 void SaveCommandTest::refusedCharacter()
@@ -264,42 +384,48 @@ void SaveCommandTest::refusedCharacter()
 void SaveCommandTest::failureKeepsLog_data()
 {
     QTest::addColumn<Setup>("setup");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("message"); // %1 the log's path, %2 the system's text
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("error"); // 0: the message gives no reason line
 
-    const QString cannotOpen = QStringLiteral("ログファイルを開けないため、保存できませんでした。");
-    const QString place = QStringLiteral("\nファイル：%1\n理由：%2");
-
+    const QString notPermitted =
+        QStringLiteral("保存先に書き込む権限がないため、保存できませんでした。");
+    const QString device = QStringLiteral("ログファイルの名前が通常のファイルではなく端末などの"
+                                          "デバイスを指しているため、保存できませんでした。");
     QTest::newRow("folder named seve.txt")
-        << Setup::FolderNamedLikeLog << EISDIR
-        << cannotOpen + QStringLiteral("同じ名前のフォルダーがあります。") + place + keptTail;
+        << Setup::FolderNamedLikeLog
+        << QStringLiteral("ログファイルと同じ名前のフォルダーがあるため、保存できませんでした。")
+        << EISDIR;
     QTest::newRow("folder missing")
-        << Setup::FolderMissing << ENOENT
-        << cannotOpen + QStringLiteral("保存先のフォルダーがありません。") + place + keptTail;
-    QTest::newRow("read-only folder")
-        << Setup::ReadOnlyFolder << EACCES
-        << cannotOpen + QStringLiteral("書き込む権限がありません。") + place + keptTail;
-    QTest::newRow("read-only log")
-        << Setup::ReadOnlyLog << EACCES
-        << cannotOpen + QStringLiteral("書き込む権限がありません。") + place + keptTail;
-    QTest::newRow("full disk") << Setup::FullDisk << ENOSPC
-                               << QStringLiteral(
-                                      "ログファイルに書き込めないため、保存できませんでした。"
-                                      "ディスクの空き容量が足りません。") +
-                                      place + keptTail;
+        << Setup::FolderMissing
+        << QStringLiteral("保存先のフォルダーが見つからないため、保存できませんでした。") << ENOENT;
+    QTest::newRow("read-only folder") << Setup::ReadOnlyFolder << notPermitted << EACCES;
+    QTest::newRow("read-only log") << Setup::ReadOnlyLog << notPermitted << EACCES;
+    // Neither is opened: a terminal or another device is no place for the log, and
+    // writing to one may wait for ever.
+    QTest::newRow("link to a device") << Setup::Device << device << 0;
+    QTest::newRow("link to a terminal") << Setup::Terminal << device << 0;
     // Opening a pipe for writing would wait for a reader: the window must never hang.
     QTest::newRow("pipe named seve.txt")
-        << Setup::Pipe << ENXIO
-        << cannotOpen + QStringLiteral("通常のファイルではありません。") + place + keptTail;
+        << Setup::Pipe
+        << QStringLiteral("ログファイルの名前が通常のファイルではなくパイプを指しているため、"
+                          "保存できませんでした。")
+        << 0;
 }
 
 void SaveCommandTest::failureKeepsLog()
 {
     QFETCH(Setup, setup);
+    QFETCH(QString, cause);
     QFETCH(int, error);
-    QFETCH(QString, message);
 
     QString path = logPath();
+#ifdef Q_OS_UNIX
+    int terminal = -1;
+    const auto closeTerminal = qScopeGuard([&terminal] {
+        if (terminal >= 0)
+            ::close(terminal);
+    });
+#endif
     switch (setup) {
     case Setup::FolderNamedLikeLog:
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("seve.txt")));
@@ -307,11 +433,22 @@ void SaveCommandTest::failureKeepsLog()
     case Setup::FolderMissing:
         path = m_dir->filePath(QStringLiteral("missing/seve.txt"));
         break;
-    case Setup::FullDisk:
-#ifdef Q_OS_LINUX
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+    case Setup::Device:
+#ifdef Q_OS_UNIX
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
 #else
-        QSKIP("/dev/full is a Linux device");
+        QSKIP("devices in the file system are a Unix thing");
+#endif
+        break;
+    case Setup::Terminal:
+#ifdef Q_OS_UNIX
+        terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0);
+        QCOMPARE(::grantpt(terminal), 0);
+        QCOMPARE(::unlockpt(terminal), 0);
+        QVERIFY(QFile::link(QFile::decodeName(::ptsname(terminal)), path));
+#else
+        QSKIP("terminals in the file system are a Unix thing");
 #endif
         break;
     case Setup::Pipe:
@@ -327,26 +464,29 @@ void SaveCommandTest::failureKeepsLog()
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         m_restoreWritable << folder;
         path = folder + QStringLiteral("/seve.txt");
-        QFile probe(folder + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly))
-            QSKIP("permissions are not enforced for this user (root)");
         break;
     }
-    case Setup::ReadOnlyLog: {
+    case Setup::ReadOnlyLog:
         writeFile(path, olderLines);
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
         m_restoreWritable << path;
-        QFile probe(path);
-        if (probe.open(QIODevice::Append))
-            QSKIP("permissions are not enforced for this user (root)");
         break;
-    }
     }
     const QFileInfo before(path);
     const QByteArray bytesBefore = before.isFile() ? readFile(path) : QByteArray();
 
-    QCOMPARE(comparable(saveCommand(drawn, memo, at(9, 5, 3), path)),
-             comparable(message.arg(QDir::toNativeSeparators(path), systemText(error))));
+    std::optional<QString> message;
+    {
+        // Root would write through the permissions; as a user does, it may not here.
+        [[maybe_unused]] const WithoutFilePermissionOverride heldToPermissions;
+        if (setup == Setup::ReadOnlyFolder || setup == Setup::ReadOnlyLog) {
+            QFile probe(setup == Setup::ReadOnlyLog ? path : path + QStringLiteral(".probe"));
+            if (probe.open(QIODevice::Append))
+                QSKIP("permissions are not enforced for this user here");
+        }
+        message = saveCommand(drawn, memo, at(9, 5, 3), path);
+    }
+    QCOMPARE(comparable(message), comparable(failureMessage(cause, path, AppendStep::Open, error)));
 
     const QFileInfo after(path);
     QCOMPARE(after.exists(), before.exists());
@@ -356,45 +496,84 @@ void SaveCommandTest::failureKeepsLog()
         QCOMPARE(readFile(path), bytesBefore);
 }
 
+void SaveCommandTest::sizeLimit_data()
+{
+    QTest::addColumn<bool>("logExists");
+    QTest::addColumn<qint64>("room"); // bytes the limit leaves after the log
+
+    QTest::newRow("no room left") << true << qint64{0};
+    QTest::newRow("room for part of the line") << true << qint64{20};
+    QTest::newRow("first save, room for part of the line") << false << qint64{20};
+}
+
+void SaveCommandTest::sizeLimit()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, logExists);
+    QFETCH(qint64, room);
+    const QByteArray before = logExists ? olderLines : QByteArray();
+    if (logExists)
+        writeFile(logPath(), before);
+
+    std::optional<QString> message;
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(before.size() + room));
+        QVERIFY(limit.valid());
+        message = saveCommand(drawn, memo, at(9, 5, 3), logPath());
+    }
+    QCOMPARE(message,
+             std::optional(failureMessage(
+                 QStringLiteral("ログファイルが大きさの上限に達したため、保存できませんでした。"),
+                 logPath(), AppendStep::Write, EFBIG)));
+    QCOMPARE(QFileInfo::exists(logPath()), logExists);
+    QCOMPARE(readFile(logPath()), before);
+#else
+    QSKIP("a file size limit of the process is a Unix thing");
+#endif
+}
+
 void SaveCommandTest::simulatedFault_data()
 {
     QTest::addColumn<AppendStep>("step");
     QTest::addColumn<qint64>("bytesBeforeFailure");
     QTest::addColumn<bool>("cutBackFails");
     QTest::addColumn<bool>("logExists");
-    QTest::addColumn<QByteArray>("after"); // the log after the failed save
-    QTest::addColumn<QString>("message");  // %1 the log's path
+    QTest::addColumn<QByteArray>("after"); // the log after the failed save; empty: none
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("ending");
 
-    const QString writeFailed =
-        QStringLiteral(
-            "ログファイルに書き込めないため、保存できませんでした。ディスクの空き容量が足りません。"
-            "\nファイル：%1\n理由：") +
-        systemText(ENOSPC);
-    const QString syncFailed =
-        QStringLiteral("ログファイルをディスクに書き込めないため、保存できませんでした。"
-                       "\nファイル：%1\n理由：") +
-        systemText(EIO);
+    const QString diskFull =
+        QStringLiteral("ディスクの空き容量が足りないため、保存できませんでした。");
+    const QString notSynced =
+        QStringLiteral("ログファイルの内容をディスクに書き出せないため、保存できませんでした。");
     const qint64 lineSize = drawnLine().size();
 
     QTest::newRow("write fails before the first byte")
-        << AppendStep::Write << qint64{0} << false << true << olderLines << writeFailed + keptTail;
-    QTest::newRow("write fails halfway")
-        << AppendStep::Write << qint64{20} << false << true << olderLines << writeFailed + keptTail;
-    QTest::newRow("write fails one byte short") << AppendStep::Write << lineSize - 1 << false
-                                                << true << olderLines << writeFailed + keptTail;
+        << AppendStep::Write << qint64{0} << false << true << olderLines << diskFull << ENOSPC
+        << unchangedEnding;
+    QTest::newRow("write fails halfway") << AppendStep::Write << qint64{20} << false << true
+                                         << olderLines << diskFull << ENOSPC << unchangedEnding;
+    QTest::newRow("write fails one byte short")
+        << AppendStep::Write << lineSize - 1 << false << true << olderLines << diskFull << ENOSPC
+        << unchangedEnding;
     QTest::newRow("sync fails after the whole line")
-        << AppendStep::Sync << qint64{0} << false << true << olderLines << syncFailed + keptTail;
-    // A log the failed save created stays, empty.
+        << AppendStep::Sync << qint64{0} << false << true << olderLines << notSynced << EIO
+        << unchangedEnding;
+    // The log that the failed save created goes again: nothing is left where nothing was.
     QTest::newRow("first save, write fails halfway")
-        << AppendStep::Write << qint64{20} << false << false << QByteArray()
-        << writeFailed + keptTail;
+        << AppendStep::Write << qint64{20} << false << false << QByteArray() << diskFull << ENOSPC
+        << unchangedEnding;
+    QTest::newRow("first save, sync fails") << AppendStep::Sync << qint64{0} << false << false
+                                            << QByteArray() << notSynced << EIO << unchangedEnding;
     // When even the cut-back fails, the message says so instead of claiming a clean log.
     QTest::newRow("cut-back fails too")
         << AppendStep::Write << qint64{20} << true << true << olderLines + drawnLine().left(20)
-        << writeFailed +
-               QStringLiteral("\nログの末尾に書きかけの行が残っているかもしれません"
-                              "（元に戻せませんでした：") +
-               systemText(EIO) + QStringLiteral("）。");
+        << diskFull << ENOSPC
+        << QStringLiteral("ログファイルの末尾に書きかけの行が残っている可能性があります（元に戻せ"
+                          "ませんでした：%1）。テキストエディターで最後の行を確かめ、途中で切れ"
+                          "ていれば削除してください。")
+               .arg(systemErrorDetail(EIO));
 }
 
 void SaveCommandTest::simulatedFault()
@@ -404,21 +583,94 @@ void SaveCommandTest::simulatedFault()
     QFETCH(bool, cutBackFails);
     QFETCH(bool, logExists);
     QFETCH(QByteArray, after);
-    QFETCH(QString, message);
+    QFETCH(QString, cause);
+    QFETCH(int, error);
+    QFETCH(QString, ending);
     if (logExists)
         writeFile(logPath(), olderLines);
 
     {
         const ScopedAppendFault fault({step, bytesBeforeFailure, cutBackFails});
         QCOMPARE(comparable(saveCommand(drawn, memo, at(9, 5, 3), logPath())),
-                 comparable(message.arg(QDir::toNativeSeparators(logPath()))));
+                 comparable(failureMessage(cause, logPath(), step, error, ending)));
     }
-    QVERIFY(QFileInfo(logPath()).isFile());
+    QCOMPARE(QFileInfo::exists(logPath()), !after.isEmpty());
     QCOMPARE(readFile(logPath()), after);
 
-    // The boxes and note are still there: saving again, once the cause is gone, works.
+    // The boxes and note are still there: saving again, once the cause is gone, works,
+    // on a line of its own even after a partial line that could not be cut off.
+    const QByteArray newLine = after.isEmpty() || after.endsWith('\n') ? "" : "\r\n";
     QCOMPARE(saveCommand(drawn, memo, at(9, 5, 3), logPath()), std::nullopt);
-    QCOMPARE(readFile(logPath()), after + drawnLine());
+    QCOMPARE(readFile(logPath()), after + newLine + drawnLine());
+}
+
+void SaveCommandTest::lockedByAnotherSave_data()
+{
+    QTest::addColumn<int>("holdMilliseconds");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("another save ends soon") << 200 << true;
+    QTest::newRow("another program keeps the log locked") << lockWaitMilliseconds + 1000 << false;
+}
+
+void SaveCommandTest::lockedByAnotherSave()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, holdMilliseconds);
+    QFETCH(bool, saved);
+    writeFile(logPath(), olderLines);
+
+    std::optional<QString> message;
+    {
+        const LockHolder other(logPath(), std::chrono::milliseconds(holdMilliseconds));
+        QVERIFY(other.locked());
+        message = saveCommand(drawn, memo, at(9, 5, 3), logPath());
+    }
+    if (saved) {
+        QCOMPARE(message, std::nullopt);
+        QCOMPARE(readFile(logPath()), olderLines + drawnLine());
+    } else {
+        QCOMPARE(message,
+                 std::optional(failureMessage(
+                     QStringLiteral("ログファイルがほかのプログラムで使用されているため、保存でき"
+                                    "ませんでした。"),
+                     logPath(), AppendStep::Lock, 0,
+                     QStringLiteral("ログファイルは変更されていません。しばらく待ってから、もう一度"
+                                    "保存してください。"))));
+        QCOMPARE(readFile(logPath()), olderLines);
+    }
+#else
+    QSKIP("the lock is taken with flock here");
+#endif
+}
+
+// A working folder whose name is not valid in the locale's encoding (Shift_JIS bytes under
+// a UTF-8 locale): the log is still found by its name relative to the folder.
+void SaveCommandTest::folderNamedInShiftJis()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + "/\x83\x65\x83\x58\x83\x67";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    char previous[4096] = {};
+    QVERIFY(::getcwd(previous, sizeof previous) != nullptr);
+    QCOMPARE(::chdir(folder.constData()), 0);
+    const std::optional<QString> message = saveCommand(drawn, memo, at(9, 5, 3), logFilePath());
+    QCOMPARE(::chdir(previous), 0);
+
+    QCOMPARE(message, std::nullopt);
+    QFile log;
+    const int fd = ::open((folder + "/seve.txt").constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QVERIFY(log.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    const QByteArray saved = log.readAll();
+    log.close();
+    // QTemporaryDir cannot remove a name it cannot decode.
+    QCOMPARE(::unlink((folder + "/seve.txt").constData()), 0);
+    QCOMPARE(::rmdir(folder.constData()), 0);
+    QCOMPARE(saved, drawnLine());
+#else
+    QSKIP("a folder name in bytes of another encoding is a Unix thing");
+#endif
 }
 
 QTEST_GUILESS_MAIN(SaveCommandTest)

@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 pikodane developers
 // SPDX-License-Identifier: MIT
 
-// A save that fails halfway, made up in the platform layer: a write that stops after some
-// bytes, a sync to the disk that fails, and each of them with the cut-back failing too.
-// The log must be byte for byte as before, or, where the cut-back failed, hold exactly
-// the bytes written and say so; the boxes stay; a later save adds exactly one line.
+// Saves from the window that fail halfway, made up in the platform layer: a write that
+// stops after some bytes, a sync to the disk that fails, and each of them with the
+// cut-back failing too. The log must be byte for byte as before, or, where the cut-back
+// failed, hold exactly the bytes written and say so; the boxes stay; a later save adds
+// exactly one line. Besides: a save past the process's file size limit, which must not end
+// the program, and texts longer than a QLineEdit takes by default, which must be saved whole.
 
 #include "appendfile.h"
 #include "appsetup.h"
@@ -13,6 +15,7 @@
 #include "windowdriver.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -20,6 +23,10 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using pikodane::AppendFault;
@@ -70,6 +77,8 @@ private slots:
 
     void saveFailsHalfway_data();
     void saveFailsHalfway();
+    void sizeLimitKeepsTheProgramRunning();
+    void pastedLongTextIsSavedWhole();
 
 private:
     std::optional<TemporaryWorkingDirectory> m_workDir;
@@ -93,10 +102,11 @@ void SaveFaultsTest::saveFailsHalfway_data()
     QTest::addColumn<LogAfter>("after");
     QTest::addColumn<QStringList>("expected");
 
-    const QString asBefore = u"ログは保存前のままです"_s;
-    const QString mayRemain = u"書きかけの行が残っているかもしれません"_s;
-    const QString cannotWrite = u"ログファイルに書き込めないため"_s;
-    const QString cannotSync = u"ログファイルをディスクに書き込めないため"_s;
+    const QString asBefore = u"\nログファイルは変更されていません。"_s;
+    const QString mayRemain = u"\nログファイルの末尾に書きかけの行が残っている可能性があります"_s;
+    const QString cannotWrite = u"ディスクの空き容量が足りないため、保存できませんでした。\n"_s;
+    const QString cannotSync =
+        u"ログファイルの内容をディスクに書き出せないため、保存できませんでした。\n"_s;
 
     QTest::newRow("write fails before the first byte")
         << true << AppendFault{AppendStep::Write, 0, false} << LogAfter::AsBefore
@@ -158,6 +168,8 @@ void SaveFaultsTest::saveFailsHalfway()
     const QByteArray afterFailure = readFile(logPath);
     switch (after) {
     case LogAfter::AsBefore:
+        // A log that the failed save created is gone again.
+        QCOMPARE(QFile::exists(logPath), logExists);
         QCOMPARE(afterFailure, before);
         break;
     case LogAfter::PartOfLine:
@@ -184,12 +196,80 @@ void SaveFaultsTest::saveFailsHalfway()
     QCOMPARE(driver.messages().size(), 1);
     const QByteArray afterRetry = readFile(logPath);
     QVERIFY(afterRetry.startsWith(afterFailure));
-    QVERIFY2(isOneLine(afterRetry.mid(afterFailure.size())),
-             afterRetry.mid(afterFailure.size()).toHex().constData());
+    // After a partial line that could not be cut off, the new line starts on its own.
+    const QByteArray newLine = afterFailure.isEmpty() || afterFailure.endsWith('\n') ? "" : "\r\n";
+    const QByteArray added = afterRetry.mid(afterFailure.size());
+    QVERIFY2(added.startsWith(newLine) && isOneLine(added.mid(newLine.size())),
+             added.toHex().constData());
+}
+
+void SaveFaultsTest::sizeLimitKeepsTheProgramRunning()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a file size limit of the process is a Unix thing");
+#else
+    {
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        QCOMPARE(log.write(earlierLines), earlierLines.size());
+    }
+    const auto window = showFreshWindow();
+    for (int i = 0; i < 6; ++i)
+        window->setNumber(i, numbers.at(static_cast<std::size_t>(i)));
+    window->findChild<QLineEdit *>(u"txtbikou"_s)->setText(note);
+    MessageDriver driver;
+
+    // Room for part of the line: the write stops there, and the next one would end the
+    // program with SIGXFSZ unless the program ignores it.
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(earlierLines.size() + 20);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    QCOMPARE(driver.messages().size(), 1);
+    QVERIFY2(driver.texts().first().startsWith(
+                 u"ログファイルが大きさの上限に達したため、保存できませんでした。\n"_s),
+             qPrintable(driver.texts().first()));
+    QCOMPARE(readFile(logPath), earlierLines);
+    QCOMPARE(window->note(), note);
+#endif
+}
+
+void SaveFaultsTest::pastedLongTextIsSavedWhole()
+{
+    const auto window = showFreshWindow();
+    // Longer than the 32767 characters that a QLineEdit takes unless told otherwise.
+    const QString longNumber = QString(40000, u'7');
+    const QString longNote = u"長い備考"_s.repeated(10000);
+    QList<QLineEdit *> boxes;
+    for (int i = 0; i < 6; ++i)
+        boxes << window->findChild<QLineEdit *>(u"txtnumber_%1"_s.arg(i));
+    boxes << window->findChild<QLineEdit *>(u"txtbikou"_s);
+    for (QLineEdit *box : std::as_const(boxes)) {
+        QVERIFY(box != nullptr);
+        QApplication::clipboard()->setText(box == boxes.last() ? longNote : longNumber);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text().size(), box == boxes.last() ? longNote.size() : longNumber.size());
+    }
+
+    MessageDriver driver;
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(driver.texts(), QStringList());
+    QStringDecoder decoder("Shift_JIS");
+    const QString saved = decoder.decode(readFile(logPath));
+    const QString numbersPart = (longNumber + u',').repeated(6);
+    QVERIFY(saved.endsWith(u"番号："_s + numbersPart + longNote + u"\r\n"_s));
 }
 
 int main(int argc, char **argv)
 {
+    // As the program does first, so that a save past the file size limit fails instead of
+    // ending the test.
+    pikodane::ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     pikodane::setupApplication();
     SaveFaultsTest test;

@@ -1,0 +1,227 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+// Two copies of the program save in a tight loop into one log, on a small tmpfs that
+// this test keeps filling and emptying, so that saves fail at every point of a write:
+// before the first byte, after part of the line, in the middle of a character. The log is
+// then checked line by line against what each copy reported: every save reported as done
+// is in the log, whole, once; no save reported as failed left a byte; nothing else is there.
+// Mounting needs a private mount namespace, which needs root: elsewhere the test skips.
+
+#include "systemerror.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+#include <cerrno>
+#include <random>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Why this process has no mount namespace of its own; empty when it has one.
+QString noNamespace; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+constexpr int savesPerCopy = 6000;
+constexpr int copies = 2;
+constexpr long page = 4096;
+
+struct Tally
+{
+    int saved = 0;      // reported as done
+    int failed = 0;     // reported as failed, the log said to be unchanged
+    int diskFull = 0;   // of those, for a full disk
+    int notClean = 0;   // reported as failed without saying the log is unchanged
+    int damaged = 0;    // lines in the log that are not one whole line of one save
+    int lost = 0;       // saves reported as done that are not in the log
+    int unexpected = 0; // lines of saves reported as failed, or of no save at all
+};
+
+// Fills the disk with `ballast` until a write fails for want of space.
+bool fill(int ballast)
+{
+    static const QByteArray chunk(page, 'x');
+    for (;;) {
+        const ssize_t n = ::write(ballast, chunk.constData(), static_cast<size_t>(chunk.size()));
+        if (n < 0)
+            return errno == ENOSPC;
+        if (n < chunk.size())
+            continue; // the next write fails
+    }
+}
+
+// Frees `pages` pages of the disk by cutting the ballast shorter.
+void release(int ballast, long pages)
+{
+    const off_t size = ::lseek(ballast, 0, SEEK_END);
+    static_cast<void>(::ftruncate(ballast, std::max<off_t>(0, size - pages * page)));
+}
+
+} // namespace
+
+class TwoCopiesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void savesNeverMixOnAFillingDisk();
+};
+
+void TwoCopiesTest::savesNeverMixOnAFillingDisk()
+{
+    if (!noNamespace.isEmpty())
+        QSKIP(qPrintable(noNamespace));
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString disk = base.filePath(u"disk"_s);
+    QVERIFY(QDir(base.path()).mkdir(u"disk"_s));
+    const QByteArray diskName = QFile::encodeName(disk);
+    if (::mount("pikodane-test", diskName.constData(), "tmpfs", 0, "size=4m") != 0)
+        QSKIP(qPrintable(u"cannot mount a tmpfs: "_s + pikodane::systemErrorName(errno)));
+    const auto unmount = qScopeGuard([&diskName] { ::umount2(diskName.constData(), MNT_DETACH); });
+
+    const int ballast = ::open(QFile::encodeName(disk + u"/ballast"_s).constData(),
+                               O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(ballast >= 0);
+    const auto closeBallast = qScopeGuard([ballast] { ::close(ballast); });
+    QVERIFY(fill(ballast));
+
+    std::array<QProcess, copies> processes;
+    for (int c = 0; c < copies; ++c) {
+        QProcess &p = processes.at(static_cast<std::size_t>(c));
+        p.setWorkingDirectory(disk);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(SAVECOPY), {QString::number(c + 1), QString::number(savesPerCopy),
+                                           base.filePath(u"report%1"_s.arg(c + 1))});
+        QVERIFY(p.waitForStarted());
+    }
+
+    // Keep the disk full but for a page now and then, less room than the copies ask for,
+    // and fill it up again every few dozen milliseconds; the copies take the room as it
+    // comes, and the saves in between fail. A line is about 280 bytes, so one save in
+    // fifteen meets the end of a page and writes only part of its line before it fails.
+    std::mt19937 random(20260105);
+    std::uniform_int_distribution<long> pages(0, 1);
+    int fills = 1;
+    const auto running = [&processes] {
+        bool any = false;
+        for (QProcess &p : processes)
+            any = !p.waitForFinished(0) && p.state() != QProcess::NotRunning ? true : any;
+        return any;
+    };
+    while (running()) {
+        for (int step = 0; step < 20; ++step) {
+            release(ballast, pages(random));
+            processes.front().waitForFinished(2);
+        }
+        if (fill(ballast))
+            ++fills;
+    }
+    for (QProcess &p : processes) {
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+    }
+
+    // What each copy reported, by copy and save.
+    Tally tally;
+    QHash<QString, bool> reported; // "<copy> <save>" -> done
+    for (int c = 1; c <= copies; ++c) {
+        QFile report(base.filePath(u"report%1"_s.arg(c)));
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(report.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), savesPerCopy);
+        for (const QString &line : lines) {
+            const QString key = line.section(u' ', 0, 1);
+            const bool done = line.section(u' ', 2, 2) == u"ok"_s;
+            reported.insert(key, done);
+            if (done) {
+                ++tally.saved;
+            } else if (line.contains(u"ログファイルは変更されていません。"_s)) {
+                ++tally.failed;
+                if (line.contains(u"ディスクの空き容量が足りないため"_s))
+                    ++tally.diskFull;
+            } else {
+                ++tally.notClean;
+                qWarning("%s", qPrintable(line));
+            }
+        }
+    }
+
+    QFile log(disk + u"/seve.txt"_s);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray bytes = log.readAll();
+    QVERIFY(bytes.endsWith("\r\n"));
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast(); // after the last line end
+    static const QRegularExpression form(
+        u"^日付：\\d{4}/\\d{2}/\\d{2}\\d{1,2}:\\d{2}:\\d{2}番号：(\\d),(\\d+),3,4,5,6,"
+        u"(二つのコピーが同時に保存します){8}$"_s);
+    QHash<QString, int> inLog;
+    for (const QByteArray &line : lines) {
+        QStringDecoder decoder("Shift_JIS");
+        const QString text = decoder.decode(line.endsWith('\r') ? line.chopped(1) : line);
+        const QRegularExpressionMatch match = form.match(text);
+        if (!line.endsWith('\r') || line.count('\r') != 1 || decoder.hasError() ||
+            !match.hasMatch()) {
+            ++tally.damaged;
+            qWarning("damaged line: %s", line.toHex().constData());
+            continue;
+        }
+        const QString key = match.captured(1) + u' ' + match.captured(2);
+        if (++inLog[key] > 1)
+            ++tally.damaged;
+        if (!reported.value(key, false))
+            ++tally.unexpected;
+    }
+    for (auto it = reported.cbegin(); it != reported.cend(); ++it) {
+        if (it.value() && !inLog.contains(it.key()))
+            ++tally.lost;
+    }
+
+    qInfo("%d saves by %d copies while the disk filled %d times: %d done, %d failed (%d for a "
+          "full disk); %d lines in the log: %d damaged, %d lost, %d unexpected, %d failures "
+          "not clean",
+          copies * savesPerCopy, copies, fills, tally.saved, tally.failed, tally.diskFull,
+          static_cast<int>(lines.size()), tally.damaged, tally.lost, tally.unexpected,
+          tally.notClean);
+    QCOMPARE(tally.damaged, 0);
+    QCOMPARE(tally.lost, 0);
+    QCOMPARE(tally.unexpected, 0);
+    QCOMPARE(tally.notClean, 0);
+    QCOMPARE(static_cast<int>(lines.size()), tally.saved);
+    // The disk must really have filled under the saves, and room must have come back.
+    QVERIFY(tally.diskFull > 0);
+    QVERIFY(tally.saved > 0);
+}
+
+int main(int argc, char **argv)
+{
+    // Before any thread starts: a mount namespace of this process's own, whose mounts
+    // nobody else sees and which goes away with it.
+    if (::unshare(CLONE_NEWNS) != 0)
+        noNamespace =
+            u"no private mount namespace (needs root): "_s + pikodane::systemErrorName(errno);
+    else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        noNamespace = u"cannot make the mounts private: "_s + pikodane::systemErrorName(errno);
+    QCoreApplication app(argc, argv);
+    TwoCopiesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_twocopies.moc"
