@@ -151,18 +151,18 @@ QString endingText(const AppendFailure &failure)
 {
     if (!failure.unchanged)
         return QStringLiteral("ログファイルの末尾に書きかけの行が残っている可能性があります（元に"
-                              "戻せませんでした：%1）。テキストエディターで最後の行を確かめ、途中"
-                              "で切れていれば削除してください。")
+                              "戻せませんでした：%1）。\nテキストエディターで最後の行を確かめ、"
+                              "途中で切れていれば削除してください。")
             .arg(systemErrorDetail(failure.cutBackError));
     if (failure.leftEmptyFile)
         return QStringLiteral("空のログファイルが作られたまま残っています（削除できませんでした："
-                              "%1）。原因を取り除いてから、もう一度保存してください。")
+                              "%1）。\n原因を取り除いてから、もう一度保存してください。")
             .arg(systemErrorDetail(failure.removeError));
     if (failure.problem == AppendProblem::InUse)
         return QStringLiteral(
-            "ログファイルは変更されていません。しばらく待ってから、もう一度保存してください。");
+            "ログファイルは変更されていません。\nしばらく待ってから、もう一度保存してください。");
     return QStringLiteral(
-        "ログファイルは変更されていません。原因を取り除いてから、もう一度保存してください。");
+        "ログファイルは変更されていません。\n原因を取り除いてから、もう一度保存してください。");
 }
 
 QString appendFailureMessage(const AppendFailure &failure, const QString &logPath)

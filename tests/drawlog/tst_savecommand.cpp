@@ -81,7 +81,7 @@ const QByteArray olderLines = QByteArray("\x93\xfa\x95\x74\x81\x46"
                                          "1,2,3,4,5,6,\r\n");
 
 const QString unchangedEnding = QStringLiteral(
-    "ログファイルは変更されていません。原因を取り除いてから、もう一度保存してください。");
+    "ログファイルは変更されていません。\n原因を取り除いてから、もう一度保存してください。");
 
 // A failure message: the cause, the log's full path, the reason where the system gave an
 // error (`error` 0: none), and the ending.
@@ -571,8 +571,8 @@ void SaveCommandTest::simulatedFault_data()
         << AppendStep::Write << qint64{20} << true << true << olderLines + drawnLine().left(20)
         << diskFull << ENOSPC
         << QStringLiteral("ログファイルの末尾に書きかけの行が残っている可能性があります（元に戻せ"
-                          "ませんでした：%1）。テキストエディターで最後の行を確かめ、途中で切れ"
-                          "ていれば削除してください。")
+                          "ませんでした：%1）。\nテキストエディターで最後の行を確かめ、途中で"
+                          "切れていれば削除してください。")
                .arg(systemErrorDetail(EIO));
 }
 
@@ -635,8 +635,8 @@ void SaveCommandTest::lockedByAnotherSave()
                      QStringLiteral("ログファイルがほかのプログラムで使用されているため、保存でき"
                                     "ませんでした。"),
                      logPath(), AppendStep::Lock, 0,
-                     QStringLiteral("ログファイルは変更されていません。しばらく待ってから、もう一度"
-                                    "保存してください。"))));
+                     QStringLiteral("ログファイルは変更されていません。\nしばらく待ってから、もう"
+                                    "一度保存してください。"))));
         QCOMPARE(readFile(logPath()), olderLines);
     }
 #else
