@@ -358,19 +358,13 @@ std::optional<HistoryError> checkDrawable(const HistoryTable &table)
 {
     std::array<qint16, 6> found{};
     std::size_t count = 0;
-    const int rows = std::clamp<int>(table.rowCount, 0, HistoryTable::maxRows);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < HistoryTable::drawnColumns; ++column) {
-            const qint16 value =
-                table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-            auto *const end = found.begin() + static_cast<std::ptrdiff_t>(count);
-            if (std::find(found.begin(), end, value) != end)
-                continue;
+    forEachDrawnCell(table, [&](qint16 value) {
+        auto *const end = found.begin() + static_cast<std::ptrdiff_t>(count);
+        if (count < found.size() && std::find(found.begin(), end, value) == end)
             found[count++] = value;
-            if (count == found.size())
-                return std::nullopt;
-        }
-    }
+    });
+    if (count == found.size())
+        return std::nullopt;
     QStringList numbers;
     for (std::size_t i = 0; i < count; ++i)
         numbers << QString::number(found[i]);

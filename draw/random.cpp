@@ -78,15 +78,10 @@ std::optional<qint16> randomOther(const HistoryTable &table, std::span<const qin
 {
     std::array<qint16, std::size_t{HistoryTable::maxRows} * HistoryTable::drawnColumns> allowed{};
     std::size_t count = 0;
-    const int rows = std::clamp<int>(table.rowCount, 0, HistoryTable::maxRows);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < HistoryTable::drawnColumns; ++column) {
-            const qint16 value =
-                table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-            if (std::find(excluded.begin(), excluded.end(), value) == excluded.end())
-                allowed[count++] = value;
-        }
-    }
+    forEachDrawnCell(table, [&](qint16 value) {
+        if (std::find(excluded.begin(), excluded.end(), value) == excluded.end())
+            allowed[count++] = value;
+    });
     generator.reseed();
     const float u = generator.next();
     if (count == 0)
