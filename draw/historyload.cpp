@@ -21,19 +21,6 @@ namespace {
 // Longest field kept: far more than any 16-bit number needs, so a longer field is
 // refused as soon as it reaches this length instead of being read to its end.
 constexpr std::size_t maxFieldBytes = 32;
-constexpr qint64 chunkBytes = 4096;
-
-QString shownText(QString text, bool truncated)
-{
-    for (QChar &ch : text) {
-        const auto category = ch.category();
-        if (category == QChar::Other_Control || category == QChar::Other_Format)
-            ch = QChar::ReplacementCharacter;
-    }
-    if (truncated)
-        text += QStringLiteral("…");
-    return text;
-}
 
 enum class FieldParse
 {
@@ -65,41 +52,66 @@ FieldParse parseField(const char *data, std::size_t size, qint16 &value)
     return FieldParse::Ok;
 }
 
-// The field reader: fed the file's bytes in chunks of any size, it keeps only the field
-// being read (at most maxFieldBytes) and writes each closed field straight into the table.
-// Each step returns false once it has recorded an error; reading stops there.
-class Reader
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A character that a message must not show as itself: a control, a format character
+// (bidi marks among them) or half of a surrogate pair.
+bool isHidden(QChar ch)
+{
+    const auto category = ch.category();
+    return category == QChar::Other_Control || category == QChar::Other_Format ||
+           category == QChar::Other_Surrogate;
+}
+
+// Reads the bytes of a history in one pass, straight into the table: a comma or a line end
+// closes a field, six fields make a record. Each step returns false once it has recorded
+// an error; reading stops there.
+class Parser
 {
 public:
-    explicit Reader(HistoryTable &table)
+    Parser(HistoryTable &table, bool utf8)
         : m_table(table)
+        , m_utf8(utf8)
     {
         m_table.rowCount = 0;
     }
 
-    [[nodiscard]] int currentLine() const { return m_line; }
+    [[nodiscard]] int line() const { return m_line; }
     [[nodiscard]] std::optional<HistoryError> takeError() { return std::move(m_error); }
 
-    bool feed(const char *data, qint64 size)
+    bool read(QByteArrayView bytes)
     {
-        const char *p = data;
-        const char *const end = data + size;
-        while (p != end) {
-            // Between fields, take the plain ones in one go; the LF of a CR LF read by
-            // step() is left to it.
-            if (m_length == 0 && !m_afterCr) {
-                p = readPlainFields(p, end);
-                if (p == end)
-                    break;
+        const qsizetype size = bytes.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char c = bytes[i];
+            if (c == ',') {
+                m_lineHasField = true;
+                if (!closeField())
+                    return false;
+            } else if (c == '\r' || c == '\n') {
+                if ((m_length > 0 || m_lineHasField) && !closeField())
+                    return false;
+                m_lineHasField = false;
+                ++m_line;
+                if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+                    ++i; // one line end
+            } else if (c == ' ' || c == '\t') {
+                m_pendingBlank = m_length > 0; // blanks around a field are dropped
+            } else {
+                if (m_pendingBlank && !append(' ')) // a blank inside: kept, refused later
+                    return false;
+                m_pendingBlank = false;
+                if (!append(c))
+                    return false;
             }
-            if (!step(*p, m_offset + (p - data) + 1))
-                return false;
-            ++p;
         }
-        m_offset += size;
         return true;
     }
 
+    // At the end of the input.
     bool finish()
     {
         if ((m_length > 0 || m_lineHasField) && !closeField())
@@ -115,127 +127,33 @@ public:
     }
 
 private:
-    // A digit's value, or more than 9 for any other byte.
-    static unsigned digitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
-
-    // The common case, from the start of a field: fields of one to five digits, at most
-    // 32767, each closed by a comma or a line end, written straight into the table. Stops
-    // before any other field, at the start of a 202nd record and a few bytes before the
-    // end of the chunk, where a field may go on in the next one, so that step() reads
-    // those byte by byte.
-    const char *readPlainFields(const char *p, const char *const end)
-    {
-        constexpr std::ptrdiff_t longestField = 7; // five digits, CR, LF
-        if (m_table.rowCount == HistoryTable::maxRows)
-            return p;
-        const char *const start = p;
-        auto *row = &m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
-        auto column = static_cast<std::size_t>(m_column);
-        int line = m_line;
-        bool lineHasField = m_lineHasField;
-        while (end - p >= longestField) {
-            // Nearly every field has one or two digits: tell them apart without a branch,
-            // which the processor would often guess wrong.
-            const unsigned first = digitValue(p[0]);
-            if (first > 9)
-                break;
-            const unsigned second = digitValue(p[1]);
-            const bool twoDigits = second <= 9;
-            unsigned value = twoDigits ? first * 10 + second : first;
-            const char *q = p + (twoDigits ? 2 : 1);
-            if (digitValue(*q) <= 9) { // three to five digits
-                while (q - p < 5 && digitValue(*q) <= 9)
-                    value = value * 10 + digitValue(*q++);
-                if (value > 32767)
-                    break;
-            }
-            const char closer = *q++;
-            if (closer == ',') {
-                lineHasField = true;
-            } else if (closer == '\n' || closer == '\r') {
-                if (closer == '\r' && *q == '\n') // the chunk holds that byte: see above
-                    ++q;
-                lineHasField = false;
-                ++line;
-            } else {
-                break;
-            }
-            (*row)[column] = static_cast<qint16>(value);
-            p = q;
-            if (++column == HistoryTable::columns) {
-                column = 0;
-                ++row;
-                if (++m_table.rowCount == HistoryTable::maxRows)
-                    break;
-            }
-        }
-        if (p != start) // a line end closing the last field has already been counted
-            m_lastFieldLine = lineHasField ? line : line - 1;
-        m_line = line;
-        m_column = static_cast<int>(column);
-        m_lineHasField = lineHasField;
-        return p;
-    }
-
-    // Every byte that readPlainFields() leaves; `offset` counts from 1.
-    bool step(char c, qint64 offset)
-    {
-        if (c == '\n' && m_afterCr) { // the LF of a CR LF
-            m_afterCr = false;
-            return true;
-        }
-        m_afterCr = c == '\r';
-        if (digitValue(c) <= 9 && !m_pendingBlank) { // a digit that extends the field
-            if (!append(c))
-                return false;
-            m_value = std::min(m_value * 10 + (c - '0'), 100000);
-            return true;
-        }
-        if (c == ',') {
-            m_lineHasField = true;
-            return closeField();
-        }
-        if (c == '\r' || c == '\n')
-            return endLine();
-        if (c == ' ' || c == '\t') {
-            m_pendingBlank = m_length > 0;
-            return true;
-        }
-        m_signOrText = true;  // anything but plain digits: parsed in full when closed
-        if (m_pendingBlank) { // a blank inside the field: keep one, the field is refused
-            m_pendingBlank = false;
-            if (!append(' '))
-                return false;
-        }
-        if (!append(c))
-            return false;
-        if (offset == 3 && m_length == 3 && isByteOrderMark()) {
-            m_length = 0;
-            m_signOrText = false;
-            m_utf8 = true;
-        }
-        return true;
-    }
-
-    bool fail(HistoryErrorKind kind, int line, QString text, int count = 0)
+    bool fail(HistoryErrorKind kind, int line, QString text, int count = 0, char32_t hidden = 0)
     {
         m_error = HistoryError{kind, line, std::move(text), count};
+        m_error->hiddenCharacter = hidden;
         return false;
     }
 
-    [[nodiscard]] bool isByteOrderMark() const
-    {
-        return m_field[0] == '\xEF' && m_field[1] == '\xBB' && m_field[2] == '\xBF';
-    }
-
-    [[nodiscard]] QString fieldText(bool truncated) const
+    // Fails with `kind` and the field's text as a message may show it: each hidden
+    // character replaced, and the first of them kept by its code.
+    bool failWithField(HistoryErrorKind kind, bool truncated, int count = 0)
     {
         // Keep a byte-order mark inside the file visible instead of dropping it silently.
         QStringDecoder decoder(m_utf8 ? QStringDecoder::Utf8 : QStringDecoder::System,
                                QStringDecoder::Flag::ConvertInitialBom);
         QString text =
             decoder.decode(QByteArrayView(m_field.data(), static_cast<qsizetype>(m_length)));
-        return shownText(std::move(text), truncated);
+        char32_t hidden = 0;
+        for (QChar &ch : text) {
+            if (!isHidden(ch))
+                continue;
+            if (hidden == 0)
+                hidden = ch.unicode();
+            ch = QChar::ReplacementCharacter;
+        }
+        if (truncated)
+            text += QStringLiteral("…");
+        return fail(kind, m_line, std::move(text), count, hidden);
     }
 
     bool append(char c)
@@ -244,22 +162,14 @@ private:
             m_field[m_length++] = c;
             return true;
         }
-        bool digits = c >= '0' && c <= '9';
+        // Too long to be a number: out of range if it is all digits after a sign.
+        bool digits = isDigit(c);
         for (std::size_t i = 0; i < m_length; ++i) {
             const char d = m_field[i];
-            digits = digits && ((d >= '0' && d <= '9') || (i == 0 && (d == '+' || d == '-')));
+            digits = digits && (isDigit(d) || (i == 0 && (d == '+' || d == '-')));
         }
-        return fail(digits ? HistoryErrorKind::OutOfRange : HistoryErrorKind::NotAnInteger, m_line,
-                    fieldText(true));
-    }
-
-    bool endLine()
-    {
-        if ((m_length > 0 || m_lineHasField) && !closeField())
-            return false;
-        m_lineHasField = false;
-        ++m_line;
-        return true;
+        return failWithField(digits ? HistoryErrorKind::OutOfRange : HistoryErrorKind::NotAnInteger,
+                             true);
     }
 
     bool closeField()
@@ -268,28 +178,19 @@ private:
         if (m_length == 0)
             return fail(HistoryErrorKind::EmptyField, m_line, QString());
         qint16 value = 0;
-        const FieldParse parsed = m_signOrText      ? parseField(m_field.data(), m_length, value)
-                                  : m_value > 32767 ? FieldParse::OutOfRange
-                                                    : FieldParse::Ok;
-        if (!m_signOrText)
-            value = static_cast<qint16>(m_value);
-        switch (parsed) {
+        switch (parseField(m_field.data(), m_length, value)) {
         case FieldParse::NotAnInteger:
-            return fail(HistoryErrorKind::NotAnInteger, m_line, fieldText(false));
+            return failWithField(HistoryErrorKind::NotAnInteger, false);
         case FieldParse::OutOfRange:
-            return fail(HistoryErrorKind::OutOfRange, m_line, fieldText(false));
+            return failWithField(HistoryErrorKind::OutOfRange, false);
         case FieldParse::Ok:
             break;
         }
         if (m_table.rowCount == HistoryTable::maxRows)
-            return fail(HistoryErrorKind::TooManyRecords, m_line, fieldText(false),
-                        HistoryTable::maxRows);
-        m_table
-            .cells[static_cast<std::size_t>(m_table.rowCount)][static_cast<std::size_t>(m_column)] =
-            value;
+            return failWithField(HistoryErrorKind::TooManyRecords, false, HistoryTable::maxRows);
+        auto &row = m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
+        row[static_cast<std::size_t>(m_column)] = value;
         m_length = 0;
-        m_value = 0;
-        m_signOrText = false;
         m_lastFieldLine = m_line;
         if (++m_column == HistoryTable::columns) {
             m_column = 0;
@@ -299,59 +200,66 @@ private:
     }
 
     HistoryTable &m_table;
+    bool m_utf8;
     std::optional<HistoryError> m_error;
-    std::array<char, maxFieldBytes> m_field{};
+    std::array<char, maxFieldBytes> m_field{}; // the field being read
     std::size_t m_length = 0;
-    int m_value = 0;           // the field's digits so far, capped above 32767
-    bool m_signOrText = false; // the field holds more than digits
-    qint64 m_offset = 0;       // bytes fed before the current chunk
+    bool m_pendingBlank = false; // a blank after the field's first byte
+    bool m_lineHasField = false; // a comma has been read on this line
     int m_line = 1;
     int m_lastFieldLine = 0;
     int m_column = 0;
-    bool m_pendingBlank = false;
-    bool m_lineHasField = false; // a comma has been read on this line
-    bool m_afterCr = false;
-    bool m_utf8 = false;
 };
+
+// Parses the first bytes of a history, at most maxHistoryBytes + 1 of them: one byte more
+// than the limit says the file is too large.
+std::optional<HistoryError> parseHistory(QByteArrayView bytes, HistoryTable &table)
+{
+    const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    const bool utf8 = bytes.startsWith(byteOrderMark);
+    Parser parser(table, utf8);
+    if (!parser.read(utf8 ? bytes.sliced(byteOrderMark.size()) : bytes))
+        return parser.takeError();
+    if (bytes.size() > maxHistoryBytes)
+        return HistoryError{HistoryErrorKind::TooLarge, parser.line(), QString(),
+                            static_cast<int>(maxHistoryBytes)};
+    if (!parser.finish())
+        return parser.takeError();
+    return std::nullopt;
+}
 
 } // namespace
 
 std::optional<HistoryError> loadHistory(QIODevice &device, HistoryTable &table)
 {
-    Reader reader(table);
-    std::array<char, chunkBytes> buffer;
+    table.rowCount = 0;
+    QByteArray bytes(maxHistoryBytes + 1, Qt::Uninitialized);
     qint64 total = 0;
-    for (;;) {
-        const qint64 wanted = std::min(chunkBytes, maxHistoryBytes + 1 - total);
-        const qint64 got = device.read(buffer.data(), wanted);
+    while (total < bytes.size()) {
+        const qint64 got = device.read(bytes.data() + total, bytes.size() - total);
         if (got < 0)
             return HistoryError{HistoryErrorKind::ReadFailed, 0, device.errorString(), 0};
         if (got == 0)
             break;
         total += got;
-        if (!reader.feed(buffer.data(), got))
-            return reader.takeError();
-        if (total > maxHistoryBytes)
-            return HistoryError{HistoryErrorKind::TooLarge, reader.currentLine(), QString(),
-                                static_cast<int>(maxHistoryBytes)};
     }
-    if (!reader.finish())
-        return reader.takeError();
-    return std::nullopt;
+    return parseHistory(QByteArrayView(bytes.constData(), total), table);
 }
 
 std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &table)
 {
     table.rowCount = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (!QFileInfo::exists(path))
-            return HistoryError{HistoryErrorKind::Missing, 0, QString(), 0};
-        return HistoryError{HistoryErrorKind::CannotOpen, 0, file.errorString(), 0};
+    QByteArray bytes;
+    if (const auto failure = readFileStart(path, maxHistoryBytes + 1, bytes)) {
+        HistoryError error;
+        error.kind = failure->problem == ReadProblem::Missing     ? HistoryErrorKind::Missing
+                     : failure->problem == ReadProblem::ReadError ? HistoryErrorKind::ReadFailed
+                                                                  : HistoryErrorKind::CannotOpen;
+        error.problem = failure->problem;
+        error.systemError = failure->systemError;
+        return error;
     }
-    auto error = loadHistory(file, table);
-    file.close();
-    return error;
+    return parseHistory(bytes, table);
 }
 
 std::optional<HistoryError> checkDrawable(const HistoryTable &table)

@@ -4,18 +4,33 @@
 // The history reader: accepted shapes, each refusal with its line and text, bounded
 // reading of huge input, the file wrapper, the drawability check and the messages.
 
+#include "drawcommand.h"
 #include "fakes.h"
 #include "historyload.h"
+#include "systemerror.h"
+#include "withoutpermissionoverride.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 using namespace pikodane;
 using namespace pikodane::test;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(pikodane::HistoryErrorKind)
 Q_DECLARE_METATYPE(pikodane::HistoryError)
+Q_DECLARE_METATYPE(pikodane::ReadProblem)
 
 namespace {
 
@@ -70,6 +85,44 @@ private:
     bool m_done = false;
 };
 
+const QString historyPath = u"data/zenhonsuji.csv"_s;
+
+// An empty working folder for one test, left again and removed at its end. `name`, in the
+// system's own bytes, is the folder's name inside a temporary one.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const char *name = "work")
+    {
+        m_previous = QDir::currentPath();
+        if (!m_parent.isValid())
+            return;
+        const QByteArray path = QFile::encodeName(m_parent.path()) + '/' + name;
+#ifdef Q_OS_UNIX
+        m_entered = ::mkdir(path.constData(), 0700) == 0 && ::chdir(path.constData()) == 0;
+#else
+        m_entered =
+            QDir().mkpath(QFile::decodeName(path)) && QDir::setCurrent(QFile::decodeName(path));
+#endif
+    }
+    ~WorkingFolder()
+    {
+        QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir::setCurrent(m_previous);
+    }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+    [[nodiscard]] bool isValid() const
+    {
+        return m_entered;
+    }
+
+private:
+    QString m_previous;
+    QTemporaryDir m_parent;
+    bool m_entered = false;
+};
+
 std::optional<HistoryError> loadBytes(const QByteArray &bytes, HistoryTable &table)
 {
     QBuffer buffer;
@@ -117,7 +170,9 @@ private slots:
     void hugeInputStopsEarly_data();
     void hugeInputStopsEarly();
     void readFailure();
+    void fileErrors_data();
     void fileErrors();
+    void workingFolderNotInUtf8();
     void reloadFromShorterFile();
     void drawable_data();
     void drawable();
@@ -270,29 +325,28 @@ void TestHistoryLoad::refused()
 void TestHistoryLoad::hugeInputStopsEarly_data()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<qint64>("readAtMost");
 
     constexpr qsizetype size = 20 << 20;
     QByteArray digitsAndCommas;
     digitsAndCommas.reserve(size);
     while (digitsAndCommas.size() < size)
         digitsAndCommas += "12,3,45,";
-    QTest::newRow("digits and commas on one line") << digitsAndCommas << qint64{16 << 10};
-    QTest::newRow("one endless number") << QByteArray(size, '7') << qint64{16 << 10};
-    QTest::newRow("binary") << QByteArray(size, '\0') << qint64{16 << 10};
-    QTest::newRow("blank lines") << QByteArray(size, '\n') << maxHistoryBytes + 1;
+    QTest::newRow("digits and commas on one line") << digitsAndCommas;
+    QTest::newRow("one endless number") << QByteArray(size, '7');
+    QTest::newRow("binary") << QByteArray(size, '\0');
+    QTest::newRow("blank lines") << QByteArray(size, '\n');
 }
 
 void TestHistoryLoad::hugeInputStopsEarly()
 {
     QFETCH(QByteArray, input);
-    QFETCH(qint64, readAtMost);
 
+    // One byte past the limit tells a file that is too large.
     QBuffer buffer(&input);
     buffer.open(QIODevice::ReadOnly);
     HistoryTable table;
     QVERIFY(loadHistory(buffer, table));
-    QVERIFY2(buffer.pos() <= readAtMost, QByteArray::number(buffer.pos()));
+    QVERIFY2(buffer.pos() <= maxHistoryBytes + 1, QByteArray::number(buffer.pos()));
 }
 
 void TestHistoryLoad::readFailure()
@@ -305,23 +359,128 @@ void TestHistoryLoad::readFailure()
     QCOMPARE(error->text, QStringLiteral("device unplugged"));
 }
 
+void TestHistoryLoad::fileErrors_data()
+{
+    QTest::addColumn<std::function<bool()>>("make"); // run in an empty working folder
+    QTest::addColumn<HistoryErrorKind>("kind");
+    QTest::addColumn<ReadProblem>("problem");
+    QTest::addColumn<QString>("systemError");    // the code's name; empty: none
+    QTest::addColumn<bool>("heldToPermissions"); // run without root's permission override
+
+    using K = HistoryErrorKind;
+    using P = ReadProblem;
+    const auto dataFolder = [] { return QDir().mkdir(u"data"_s); };
+    QTest::newRow("no data folder") << std::function<bool()>([] { return true; }) << K::Missing
+                                    << P::Missing << u"ENOENT"_s << false;
+    QTest::newRow("no file in the data folder")
+        << std::function<bool()>(dataFolder) << K::Missing << P::Missing << u"ENOENT"_s << false;
+    QTest::newRow("a folder") << std::function<bool()>([] { return QDir().mkpath(historyPath); })
+                              << K::CannotOpen << P::IsFolder << QString() << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("data is a file")
+        << std::function<bool()>([] { return writeFile(u"data"_s, "1,2,3,4,5,6\r\n"); })
+        << K::CannotOpen << P::NotAFolder << u"ENOTDIR"_s << false;
+    // Opening a pipe without a writer would wait for one; the window would freeze.
+    QTest::newRow("a named pipe") << std::function<bool()>([=] {
+        return dataFolder() && ::mkfifo("data/zenhonsuji.csv", 0600) == 0;
+    }) << K::CannotOpen << P::IsPipe
+                                  << QString() << false;
+    QTest::newRow("a socket") << std::function<bool()>([=] {
+        if (!dataFolder())
+            return false;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, "data/zenhonsuji.csv");
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        // The socket file stays when the socket is closed.
+        const bool bound =
+            fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd);
+        return bound;
+    }) << K::CannotOpen << P::IsSocket
+                              << u"ENXIO"_s << false;
+    for (const char *device : {"/dev/null", "/dev/zero"})
+        QTest::addRow("a link to %s", device) << std::function<bool()>([=] {
+            return dataFolder() && QFile::link(QString::fromLatin1(device), historyPath);
+        }) << K::CannotOpen << P::IsDevice << QString()
+                                              << false;
+    QTest::newRow("a link to itself") << std::function<bool()>([=] {
+        return dataFolder() && QFile::link(u"zenhonsuji.csv"_s, historyPath);
+    }) << K::CannotOpen << P::LinkLoop << u"ELOOP"_s
+                                      << false;
+    QTest::newRow("a link to nothing") << std::function<bool()>([=] {
+        return dataFolder() && QFile::link(u"gone.csv"_s, historyPath);
+    }) << K::CannotOpen << P::BrokenLink
+                                       << u"ENOENT"_s << false;
+    QTest::newRow("a file without read permission") << std::function<bool()>([] {
+        return writeFile(historyPath, records(2)) &&
+               QFile::setPermissions(historyPath, QFile::WriteOwner);
+    }) << K::CannotOpen << P::NoReadPermission << u"EACCES"_s
+                                                    << true;
+    QTest::newRow("a data folder without search permission") << std::function<bool()>([] {
+        return writeFile(historyPath, records(2)) &&
+               QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner);
+    }) << K::CannotOpen << P::FolderNotSearchable << u"EACCES"_s
+                                                             << true;
+#endif
+}
+
 void TestHistoryLoad::fileErrors()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    QFETCH(std::function<bool()>, make);
+    QFETCH(HistoryErrorKind, kind);
+    QFETCH(ReadProblem, problem);
+    QFETCH(QString, systemError);
+    QFETCH(bool, heldToPermissions);
+
+    WorkingFolder folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(make());
     HistoryTable table;
-
-    const auto missing = loadHistoryFile(dir.filePath(QStringLiteral("none.csv")), table);
-    QVERIFY(missing);
-    QCOMPARE(missing->kind, HistoryErrorKind::Missing);
-
-    const auto directory = loadHistoryFile(dir.path(), table);
-    QVERIFY(directory);
-    QVERIFY2(directory->kind == HistoryErrorKind::CannotOpen ||
-                 directory->kind == HistoryErrorKind::ReadFailed,
-             qPrintable(directory->text));
-    QVERIFY(!directory->text.isEmpty());
+    table.rowCount = 3;
+    std::optional<HistoryError> error;
+    {
+        const WithoutFilePermissionOverride withoutOverride;
+        QFile probe(historyPath);
+        if (heldToPermissions && probe.open(QIODevice::ReadOnly))
+            QSKIP("this user reads files without read permission");
+        error = loadHistoryFile(historyPath, table);
+    }
+    QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(error);
+    QCOMPARE(error->kind, kind);
+    QCOMPARE(error->problem, problem);
+    QCOMPARE(error->systemError == 0 ? QString() : systemErrorName(error->systemError),
+             systemError);
     QCOMPARE(table.rowCount, 0);
+}
+
+void TestHistoryLoad::workingFolderNotInUtf8()
+{
+#ifdef Q_OS_UNIX
+    // "テスト" in Shift_JIS, as unpacking a Windows archive leaves it: not valid UTF-8.
+    WorkingFolder folder("\x83\x65\x83\x58\x83\x67");
+    QVERIFY(folder.isValid());
+    // Relative paths only: the folder's name does not decode.
+    QVERIFY(QDir().mkdir(u"data"_s));
+    QFile file(historyPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(records(3)) > 0);
+    file.close();
+    HistoryTable table;
+    QCOMPARE(loadHistoryFile(historyFilePath(), table), std::nullopt);
+    QCOMPARE(table.rowCount, 3);
+
+    // Messages still name the folder, as well as its name can be shown.
+    QVERIFY(QFile::remove(historyPath));
+    const auto error = loadHistoryFile(historyFilePath(), table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, HistoryErrorKind::Missing);
+    QVERIFY(historyErrorMessage(*error, historyFilePath())
+                .contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"data"_s))));
+#else
+    QSKIP("a folder name that is not valid in the system's encoding cannot be made here");
+#endif
 }
 
 void TestHistoryLoad::reloadFromShorterFile()
