@@ -3,10 +3,13 @@
 
 #include "historyload.h"
 
+#include "systemerror.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -280,61 +283,168 @@ std::optional<HistoryError> checkDrawable(const HistoryTable &table)
                         static_cast<int>(count)};
 }
 
+namespace {
+
+// A number as the user reads it, grouped by thousands ("1,048,578").
+QString shownNumber(qint64 n)
+{
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(n);
+}
+
+// The reason that the system's code adds to, as detail, where there is a code.
+QString reasonLine(const QString &reason, int systemError)
+{
+    if (systemError == 0)
+        return QStringLiteral("理由：%1。").arg(reason);
+    return QStringLiteral("理由：%1（%2）。").arg(reason, systemErrorDetail(systemError));
+}
+
+struct OpenReason
+{
+    QString reason; // without the final 。
+    QString action;
+};
+
+OpenReason openReason(ReadProblem problem)
+{
+    const QString notAFile =
+        QStringLiteral("これを削除するか別の名前に変え、当選番号を書いた普通のファイルを"
+                       "置いてください。");
+    switch (problem) {
+    case ReadProblem::BrokenLink:
+        return {QStringLiteral("シンボリックリンクの指す先にファイルがありません"),
+                QStringLiteral("リンクが実際の履歴ファイルを指すように直してください。")};
+    case ReadProblem::NotAFolder:
+        return {QStringLiteral("data がフォルダーではなく、ファイルになっています"),
+                QStringLiteral("その data ファイルを別の名前に変えて data フォルダーを作り、"
+                               "その中に履歴ファイルを置いてください。")};
+    case ReadProblem::FolderNotSearchable:
+        return {QStringLiteral("data フォルダー、またはその上のフォルダーを開く権限がありません"),
+                QStringLiteral("それらのフォルダーに開く権限を与えてください。")};
+    case ReadProblem::NoReadPermission:
+        return {QStringLiteral("ファイルを読む権限がありません"),
+                QStringLiteral("ファイルに読み取りの権限を与えてください。")};
+    case ReadProblem::LinkLoop:
+        return {QStringLiteral("シンボリックリンクが循環していて、ファイルにたどり着けません"),
+                QStringLiteral("リンクが実際の履歴ファイルを指すように直してください。")};
+    case ReadProblem::IsFolder:
+        return {QStringLiteral("この名前のものはファイルではなく、フォルダーです"), notAFile};
+    case ReadProblem::IsPipe:
+        return {QStringLiteral("この名前のものはファイルではなく、名前付きパイプです"), notAFile};
+    case ReadProblem::IsSocket:
+        return {QStringLiteral("この名前のものはファイルではなく、ソケットです"), notAFile};
+    case ReadProblem::IsDevice:
+        return {QStringLiteral("この名前のものはファイルではなく、デバイスです"), notAFile};
+    case ReadProblem::InUse:
+        return {QStringLiteral("ほかのプログラムがファイルを使用中です"),
+                QStringLiteral("そのプログラムでファイルを閉じてください。")};
+    case ReadProblem::Missing:
+    case ReadProblem::ReadError:
+    case ReadProblem::Other:
+        break;
+    }
+    return {QStringLiteral("システムがファイルを開けませんでした"),
+            QStringLiteral("原因を取り除いてください。")};
+}
+
+} // namespace
+
 QString historyErrorMessage(const HistoryError &error, const QString &path)
 {
-    // One arg() call per message: a path holding "%2" must not take in later arguments.
-    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    const QString line = QString::number(error.line);
-    const QString count = QString::number(error.count);
+    // The path stands on a line of its own and is joined in, never substituted: a path
+    // holding "%2" must not take in later arguments. A number and its counter are kept
+    // together by a no-break space.
+    const QFileInfo info(path);
+    const QString fileLine =
+        QStringLiteral("ファイル：") + QDir::toNativeSeparators(info.absoluteFilePath());
+    const QString again =
+        QStringLiteral("直したら、もう一度「当たれ！！」を押してください（起動し直す必要は"
+                       "ありません）。");
+    const auto compose = [&](const QString &cause, const QStringList &actions) {
+        return QStringList{cause, fileLine}.join(u'\n') + u'\n' + actions.join(u'\n') + u'\n' +
+               again;
+    };
+    const QString line = shownNumber(error.line);
+    const QString count = shownNumber(error.count);
     switch (error.kind) {
     case HistoryErrorKind::Missing:
         // Say where it looked: the folder depends on where the program was started.
-        return QStringLiteral("履歴ファイル「%1」が見つかりません。\n"
-                              "pikodane は起動したときの作業フォルダーの中の data フォルダー"
-                              "「%2」から zenhonsuji.csv を読みます。")
-            .arg(file, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-    case HistoryErrorKind::CannotOpen:
-        return QStringLiteral("履歴ファイル「%1」を開けません。\n理由: %2").arg(file, error.text);
+        return QStringLiteral("履歴ファイル %1 が見つかりません。\n").arg(info.fileName()) +
+               QStringLiteral("探したフォルダー：") +
+               QDir::toNativeSeparators(info.absolutePath()) +
+               QStringLiteral("\npikodane は、起動したときの作業フォルダーの中の data フォルダー"
+                              "から履歴ファイルを読みます。\n"
+                              "このフォルダーにファイルを置いてから、もう一度「当たれ！！」を"
+                              "押してください（起動し直す必要はありません）。");
+    case HistoryErrorKind::CannotOpen: {
+        const OpenReason reason = openReason(error.problem);
+        return compose(QStringLiteral("履歴ファイルを開けません。"),
+                       {reasonLine(reason.reason, error.systemError), reason.action});
+    }
     case HistoryErrorKind::ReadFailed:
-        return QStringLiteral("履歴ファイル「%1」を読み込めません。\n理由: %2")
-            .arg(file, error.text);
+        return compose(
+            QStringLiteral("履歴ファイルを読み込む途中で、エラーが起きました。"),
+            {reasonLine(QStringLiteral("ファイルの読み込みに失敗しました"), error.systemError),
+             QStringLiteral("ディスクやネットワークの接続を確かめてください。")});
     case HistoryErrorKind::EmptyField:
-        return QStringLiteral("履歴ファイル「%1」の %2 行目に空の欄があります。"
-                              "数値を入れるか、余分なカンマを消してください。")
-            .arg(file, line);
+        return compose(
+            QStringLiteral("履歴ファイルの %1\u00A0行目に、数字のない欄があります。").arg(line),
+            {QStringLiteral("数字を書き込むか、余分なカンマを消してください。")});
     case HistoryErrorKind::NotAnInteger:
-        return QStringLiteral("履歴ファイル「%1」の %2 行目の「%3」は整数ではありません。"
-                              "数値は半角数字の整数で書き、カンマで区切ってください。")
-            .arg(file, line, error.text);
+        if (error.hiddenCharacter != 0)
+            return compose(
+                QStringLiteral("履歴ファイルの %1\u00A0行目の欄に、目に見えない文字（U+%2）が"
+                               "あるため、数字として読めません。")
+                    .arg(line,
+                         QStringLiteral("%1")
+                             .arg(static_cast<uint>(error.hiddenCharacter), 4, 16, QLatin1Char('0'))
+                             .toUpper()),
+                {QStringLiteral("その欄を消して、半角数字で書き直してください。")});
+        return compose(
+            QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。")
+                .arg(line, error.text),
+            {QStringLiteral("数字は半角の整数で書き、カンマで区切ってください"
+                            "（全角数字や小数は使えません）。")});
     case HistoryErrorKind::OutOfRange:
-        return QStringLiteral("履歴ファイル「%1」の %2 行目の「%3」は、扱える範囲"
-                              "（-32768～32767）を超えています。")
-            .arg(file, line, error.text);
+        return compose(QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、扱える範囲"
+                                      "（-32768～32767）を超えています。")
+                           .arg(line, error.text),
+                       {QStringLiteral("正しい当選番号に直してください。")});
     case HistoryErrorKind::EndsInsideRecord:
-        return QStringLiteral("履歴ファイル「%1」は記録の途中で終わっています。"
-                              "%2 行目の「%3」で終わる最後の記録には数値が %4 個しかありません"
-                              "（1 件の記録は 6 個の数値です）。")
-            .arg(file, line, error.text, count);
+        return compose(QStringLiteral("履歴ファイルの最後の回「%1」（%2\u00A0行目）は、数字が "
+                                      "%3\u00A0個しかありません（1\u00A0回分は 6\u00A0個）。")
+                           .arg(error.text, line, count),
+                       {QStringLiteral("足りない数字を書き足すか、その回を消してください。")});
     case HistoryErrorKind::TooManyRecords:
-        return QStringLiteral("履歴ファイル「%1」の記録が多すぎます。読み込めるのは %2 件までです"
-                              "（%3 行目の「%4」から %5 件目になります）。"
-                              "古い記録を削除してください。")
-            .arg(file, count, line, error.text, QString::number(error.count + 1));
-    case HistoryErrorKind::TooLarge:
-        return QStringLiteral(
-                   "履歴ファイル「%1」は大きすぎます。%2 バイトを読んでも終わらないため、"
-                   "%3 行目で読み込みをやめました。"
-                   "記録は %4 件までにし、余分な空白や空行を削除してください。")
-            .arg(file, count, line, QString::number(HistoryTable::maxRows));
+        return compose(QStringLiteral("履歴ファイルの当選番号が %1\u00A0回分を超えています"
+                                      "（%2\u00A0行目の「%3」から %4\u00A0回分目）。")
+                           .arg(count, line, error.text, shownNumber(error.count + 1)),
+                       {QStringLiteral("古い回（ファイルの先頭の行）から削除してください。")});
+    case HistoryErrorKind::TooLarge: {
+        constexpr int megabyte = 1 << 20;
+        const QString limit = error.count % megabyte == 0
+                                  ? shownNumber(error.count / megabyte) + QStringLiteral("\u00A0MB")
+                                  : count + QStringLiteral("\u00A0バイト");
+        return compose(
+            QStringLiteral("履歴ファイルが大きすぎます（%1 を超えています）。").arg(limit),
+            {QStringLiteral("読み込めるのは %1\u00A0回分までです。")
+                 .arg(shownNumber(HistoryTable::maxRows)),
+             QStringLiteral("中身が当選番号の履歴か確かめ、余分な空白や空行を削除してください。")});
+    }
     case HistoryErrorKind::TooFewNumbers:
         if (error.count == 0)
-            return QStringLiteral("履歴ファイル「%1」に記録がないため、抽選できません。").arg(file);
-        return QStringLiteral("履歴ファイル「%1」の各記録の初めの 5 個の数値には、"
-                              "異なる数値が %2 個（%3）しかないため、"
-                              "6 個の異なる番号を抽選できません。記録を追加してください。")
-            .arg(file, count, error.text);
+            return compose(
+                QStringLiteral("履歴ファイルに当選番号が 1\u00A0回分もないため、抽選できません。"),
+                {QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを半角数字と"
+                                "カンマで書いてください。")});
+        return compose(QStringLiteral("履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が "
+                                      "%1\u00A0種類（%2）しかないため、6\u00A0つの異なる番号を"
+                                      "抽選できません。")
+                           .arg(count, error.text),
+                       {QStringLiteral("当選番号を書き足してください。")});
     }
-    return QStringLiteral("履歴ファイル「%1」を読み込めません。").arg(file);
+    return compose(QStringLiteral("履歴ファイルを読み込めません。"),
+                   {QStringLiteral("原因を取り除いてください。")});
 }
 
 } // namespace pikodane

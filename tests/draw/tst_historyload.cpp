@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -176,6 +177,8 @@ private slots:
     void reloadFromShorterFile();
     void drawable_data();
     void drawable();
+    void hiddenCharacters_data();
+    void hiddenCharacters();
     void messages_data();
     void messages();
 };
@@ -537,62 +540,208 @@ void TestHistoryLoad::drawable()
     QCOMPARE(error->count, static_cast<int>(tooFew.split(u'、', Qt::SkipEmptyParts).size()));
 }
 
+void TestHistoryLoad::hiddenCharacters_data()
+{
+    QTest::addColumn<QByteArray>("input"); // UTF-8, after a byte-order mark
+    QTest::addColumn<uint>("hidden");      // the code the message names; 0: none
+
+    QTest::newRow("right-to-left override") << QByteArray("1,2\xE2\x80\xAE"
+                                                          "3,4")
+                                            << 0x202EU;
+    QTest::newRow("left-to-right isolate") << QByteArray("1,\xE2\x81\xA6"
+                                                         "2")
+                                           << 0x2066U;
+    QTest::newRow("Arabic letter mark") << QByteArray("\xD8\x9C"
+                                                      "1")
+                                        << 0x061CU;
+    QTest::newRow("control, then override") << QByteArray("1,\x1B[2\xE2\x80\xAE") << 0x001BU;
+    QTest::newRow("byte-order mark inside") << QByteArray("1,\xEF\xBB\xBF"
+                                                          "2")
+                                            << 0xFEFFU;
+    QTest::newRow("in a field too long") << QByteArray(40, 'a') + "\xE2\x80\xAE" << 0U;
+    QTest::newRow("letters only") << QByteArray("1,2,abc") << 0U;
+    QTest::newRow("full-width digit") << QByteArray("\xEF\xBC\x92") << 0U;
+}
+
+void TestHistoryLoad::hiddenCharacters()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(uint, hidden);
+
+    HistoryTable table;
+    const auto error = loadBytes("\xEF\xBB\xBF" + input, table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, HistoryErrorKind::NotAnInteger);
+    QCOMPARE(static_cast<uint>(error->hiddenCharacter), hidden);
+    const QString message = historyErrorMessage(*error, historyPath);
+    for (const QChar ch : message)
+        QVERIFY2(ch == u'\n' || !(ch.category() == QChar::Other_Control ||
+                                  ch.category() == QChar::Other_Format),
+                 qPrintable(QString::number(ch.unicode(), 16)));
+    if (hidden != 0)
+        QVERIFY2(message.contains(
+                     QStringLiteral("（U+%1）")
+                         .arg(QString::number(hidden, 16).rightJustified(4, u'0').toUpper())),
+                 qPrintable(message));
+}
+
 void TestHistoryLoad::messages_data()
 {
     QTest::addColumn<HistoryError>("error");
-    QTest::addColumn<QStringList>("mentions"); // besides the file's path
+    // {file} stands for the file's absolute path, {folder} for its folder's, and {detail}
+    // for the system's detail of the error's code, all as the platform writes them.
+    QTest::addColumn<QString>("expected");
 
     using K = HistoryErrorKind;
-    QTest::newRow("missing") << HistoryError{K::Missing, 0, {}, 0} << QStringList{};
-    QTest::newRow("cannot open") << HistoryError{K::CannotOpen, 0, QStringLiteral("denied"), 0}
-                                 << QStringList{QStringLiteral("denied")};
-    QTest::newRow("read failed") << HistoryError{K::ReadFailed, 0, QStringLiteral("I/O"), 0}
-                                 << QStringList{QStringLiteral("I/O")};
-    QTest::newRow("empty field") << HistoryError{K::EmptyField, 12, {}, 0}
-                                 << QStringList{QStringLiteral("12 行目")};
+    using P = ReadProblem;
+    const QString again =
+        u"直したら、もう一度「当たれ！！」を押してください（起動し直す必要はありません）。"_s;
+    const QString notAFile = u"これを削除するか別の名前に変え、当選番号を書いた普通のファイルを"
+                             u"置いてください。\n"_s;
+    const auto opening = [&](P problem, int code, const QString &reason, const QString &action) {
+        HistoryError error{K::CannotOpen, 0, {}, 0};
+        error.problem = problem;
+        error.systemError = code;
+        return std::pair{error, u"履歴ファイルを開けません。\nファイル：{file}\n理由："_s + reason +
+                                    action + again};
+    };
+    const auto row = [](const char *name, const std::pair<HistoryError, QString> &test) {
+        QTest::newRow(name) << test.first << test.second;
+    };
+
+    QTest::newRow("missing") << HistoryError{K::Missing, 0, {}, 0}
+                             << u"履歴ファイル zenhonsuji.csv が見つかりません。\n"
+                                u"探したフォルダー：{folder}\n"
+                                u"pikodane は、起動したときの作業フォルダーの中の data フォルダー"
+                                u"から履歴ファイルを読みます。\n"
+                                u"このフォルダーにファイルを置いてから、もう一度「当たれ！！」を"
+                                u"押してください（起動し直す必要はありません）。"_s;
+    row("a folder", opening(P::IsFolder, 0,
+                            u"この名前のものはファイルではなく、フォルダーです。\n"_s, notAFile));
+    row("a named pipe",
+        opening(P::IsPipe, 0, u"この名前のものはファイルではなく、名前付きパイプです。\n"_s,
+                notAFile));
+    row("a socket",
+        opening(P::IsSocket, ENXIO,
+                u"この名前のものはファイルではなく、ソケットです（{detail}）。\n"_s, notAFile));
+    row("a device",
+        opening(P::IsDevice, 0, u"この名前のものはファイルではなく、デバイスです。\n"_s, notAFile));
+    row("data is a file",
+        opening(P::NotAFolder, ENOTDIR,
+                u"data がフォルダーではなく、ファイルになっています（{detail}）。\n"_s,
+                u"その data ファイルを別の名前に変えて data フォルダーを作り、その中に"
+                u"履歴ファイルを置いてください。\n"_s));
+    row("folder not searchable",
+        opening(
+            P::FolderNotSearchable, EACCES,
+            u"data フォルダー、またはその上のフォルダーを開く権限がありません（{detail}）。\n"_s,
+            u"それらのフォルダーに開く権限を与えてください。\n"_s));
+    row("no read permission",
+        opening(P::NoReadPermission, EACCES, u"ファイルを読む権限がありません（{detail}）。\n"_s,
+                u"ファイルに読み取りの権限を与えてください。\n"_s));
+    row("link loop",
+        opening(P::LinkLoop, ELOOP,
+                u"シンボリックリンクが循環していて、ファイルにたどり着けません（{detail}）。\n"_s,
+                u"リンクが実際の履歴ファイルを指すように直してください。\n"_s));
+    row("broken link",
+        opening(P::BrokenLink, ENOENT,
+                u"シンボリックリンクの指す先にファイルがありません（{detail}）。\n"_s,
+                u"リンクが実際の履歴ファイルを指すように直してください。\n"_s));
+    row("in use", opening(P::InUse, 0, u"ほかのプログラムがファイルを使用中です。\n"_s,
+                          u"そのプログラムでファイルを閉じてください。\n"_s));
+    row("other",
+        opening(P::Other, ENOMEM, u"システムがファイルを開けませんでした（{detail}）。\n"_s,
+                u"原因を取り除いてください。\n"_s));
+
+    HistoryError readFailed{K::ReadFailed, 0, u"device unplugged"_s, 0};
+    const QString readFailedText =
+        u"履歴ファイルを読み込む途中で、エラーが起きました。\nファイル：{file}\n"
+        u"理由：ファイルの読み込みに失敗しました%1。\n"
+        u"ディスクやネットワークの接続を確かめてください。\n"_s +
+        again;
+    // A device's own words are English and never shown.
+    QTest::newRow("read failed, no code") << readFailed << readFailedText.arg(QString());
+    readFailed.problem = P::ReadError;
+    readFailed.systemError = EIO;
+    QTest::newRow("read failed") << readFailed << readFailedText.arg(u"（{detail}）"_s);
+
+    QTest::newRow("empty field")
+        << HistoryError{K::EmptyField, 12, {}, 0}
+        << u"履歴ファイルの 12\u00A0行目に、数字のない欄があります。\nファイル：{file}\n"
+           u"数字を書き込むか、余分なカンマを消してください。\n"_s +
+               again;
+    const QString notAnInteger =
+        u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。\nファイル：{file}\n"
+        u"数字は半角の整数で書き、カンマで区切ってください（全角数字や小数は使えません）。\n"_s +
+        again;
     QTest::newRow("not an integer")
-        << HistoryError{K::NotAnInteger, 7, QStringLiteral("x%1"), 0}
-        << QStringList{QStringLiteral("7 行目"), QStringLiteral("「x%1」")};
-    QTest::newRow("out of range") << HistoryError{K::OutOfRange, 3, QStringLiteral("99999"), 0}
-                                  << QStringList{QStringLiteral("3 行目"),
-                                                 QStringLiteral("「99999」")};
+        << HistoryError{K::NotAnInteger, 7, u"x%1"_s, 0} << notAnInteger.arg(u"7"_s, u"x%1"_s);
+    QTest::newRow("not an integer, far down") << HistoryError{K::NotAnInteger, 1048578, u"x"_s, 0}
+                                              << notAnInteger.arg(u"1,048,578"_s, u"x"_s);
+    const QString hidden =
+        u"履歴ファイルの 3\u00A0行目の欄に、目に見えない文字（U+%1）があるため、数字として"
+        u"読めません。\nファイル：{file}\nその欄を消して、半角数字で書き直してください。\n"_s +
+        again;
+    for (const char32_t code : {U'\u202E', U'\u0001', U'\uFEFF', U'\u061C'}) {
+        HistoryError error{K::NotAnInteger, 3, u"1\uFFFD2"_s, 0};
+        error.hiddenCharacter = code;
+        QTest::addRow("hidden U+%04X", static_cast<unsigned>(code))
+            << error
+            << hidden.arg(
+                   QString::number(static_cast<uint>(code), 16).rightJustified(4, u'0').toUpper());
+    }
+    QTest::newRow("out of range")
+        << HistoryError{K::OutOfRange, 3, u"99999"_s, 0}
+        << u"履歴ファイルの 3\u00A0行目の「99999」は、扱える範囲（-32768～32767）を超えています。\n"
+           u"ファイル：{file}\n正しい当選番号に直してください。\n"_s +
+               again;
     QTest::newRow("ends inside a record")
-        << HistoryError{K::EndsInsideRecord, 9, QStringLiteral("7,8"), 2}
-        << QStringList{QStringLiteral("9 行目"), QStringLiteral("「7,8」"), QStringLiteral("2 個")};
+        << HistoryError{K::EndsInsideRecord, 9, u"7,8"_s, 2}
+        << u"履歴ファイルの最後の回「7,8」（9\u00A0行目）は、数字が 2\u00A0個しかありません"
+           u"（1\u00A0回分は 6\u00A0個）。\nファイル：{file}\n"
+           u"足りない数字を書き足すか、その回を消してください。\n"_s +
+               again;
     QTest::newRow("too many records")
-        << HistoryError{K::TooManyRecords, 202, QStringLiteral("30"), 201}
-        << QStringList{QStringLiteral("201 件まで"), QStringLiteral("202 行目"),
-                       QStringLiteral("「30」"), QStringLiteral("古い記録を削除")};
-    QTest::newRow("too large") << HistoryError{K::TooLarge, 5000, {}, 1048576}
-                               << QStringList{QStringLiteral("1048576 バイト"),
-                                              QStringLiteral("5000 行目")};
-    QTest::newRow("no records") << HistoryError{K::TooFewNumbers, 0, {}, 0}
-                                << QStringList{QStringLiteral("記録がない")};
+        << HistoryError{K::TooManyRecords, 202, u"30"_s, 201}
+        << u"履歴ファイルの当選番号が 201\u00A0回分を超えています（202\u00A0行目の「30」から "
+           u"202\u00A0回分目）。\nファイル：{file}\n"
+           u"古い回（ファイルの先頭の行）から削除してください。\n"_s +
+               again;
+    QTest::newRow("too large")
+        << HistoryError{K::TooLarge, 5000, {}, 1048576}
+        << u"履歴ファイルが大きすぎます（1\u00A0MB を超えています）。\nファイル：{file}\n"
+           u"読み込めるのは 201\u00A0回分までです。\n"
+           u"中身が当選番号の履歴か確かめ、余分な空白や空行を削除してください。\n"_s +
+               again;
+    QTest::newRow("no records")
+        << HistoryError{K::TooFewNumbers, 0, {}, 0}
+        << u"履歴ファイルに当選番号が 1\u00A0回分もないため、抽選できません。\nファイル：{file}\n"
+           u"1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを半角数字とカンマで書いてください。\n"_s +
+               again;
     QTest::newRow("too few numbers")
-        << HistoryError{K::TooFewNumbers, 0, QStringLiteral("1、2"), 2}
-        << QStringList{QStringLiteral("2 個（1、2）"), QStringLiteral("抽選できません")};
+        << HistoryError{K::TooFewNumbers, 0, u"1、2"_s, 2}
+        << u"履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が 2\u00A0種類（1、2）しか"
+           u"ないため、6\u00A0つの異なる番号を抽選できません。\nファイル：{file}\n"
+           u"当選番号を書き足してください。\n"_s +
+               again;
 }
 
 void TestHistoryLoad::messages()
 {
     QFETCH(HistoryError, error);
-    QFETCH(QStringList, mentions);
+    QFETCH(QString, expected);
 
     // A folder name with placeholders: substituting one argument at a time would
-    // replace them with later arguments.
-    const QString path = QDir::current().filePath(QStringLiteral("%2 履歴 %3/data/zenhonsuji.csv"));
-    const QString message = historyErrorMessage(error, path);
-    QVERIFY2(message.contains(QStringLiteral("「") + QDir::toNativeSeparators(path) +
-                              QStringLiteral("」")),
-             qPrintable(message));
-    for (const QString &mention : mentions)
-        QVERIFY2(message.contains(mention), qPrintable(message));
-
-    // A relative path is named in full.
-    const QString relative = historyErrorMessage(error, QStringLiteral("data/zenhonsuji.csv"));
-    QVERIFY2(relative.contains(QDir::toNativeSeparators(
-                 QDir::current().absoluteFilePath(QStringLiteral("data/zenhonsuji.csv")))),
-             qPrintable(relative));
+    // replace them with later arguments. A relative path is named in full.
+    for (const QString &path : {QDir::current().filePath(u"%2 履歴 %3/data/zenhonsuji.csv"_s),
+                                u"data/zenhonsuji.csv"_s}) {
+        const QFileInfo info(path);
+        QString wanted = expected;
+        wanted.replace(u"{file}"_s, QDir::toNativeSeparators(info.absoluteFilePath()))
+            .replace(u"{folder}"_s, QDir::toNativeSeparators(info.absolutePath()))
+            .replace(u"{detail}"_s, systemErrorDetail(error.systemError));
+        QCOMPARE(historyErrorMessage(error, path), wanted);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestHistoryLoad)
