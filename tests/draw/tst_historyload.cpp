@@ -443,7 +443,10 @@ void TestHistoryLoad::fileErrors()
     table.rowCount = 3;
     std::optional<HistoryError> error;
     {
+#ifdef Q_OS_LINUX
+        // Root reads files whatever their permissions; without that power it is held to them.
         const WithoutFilePermissionOverride withoutOverride;
+#endif
         QFile probe(historyPath);
         if (heldToPermissions && probe.open(QIODevice::ReadOnly))
             QSKIP("this user reads files without read permission");
