@@ -308,25 +308,24 @@ struct OpenReason
 OpenReason openReason(ReadProblem problem)
 {
     const QString notAFile =
-        QStringLiteral("これを削除するか別の名前に変え、当選番号を書いた普通のファイルを"
-                       "置いてください。");
+        QStringLiteral("これを削除するか名前を変え、当選番号を書いたファイルを置いてください。");
+    const QString fixLink =
+        QStringLiteral("リンクが実際の履歴ファイルを指すように直してください。");
     switch (problem) {
     case ReadProblem::BrokenLink:
-        return {QStringLiteral("シンボリックリンクの指す先にファイルがありません"),
-                QStringLiteral("リンクが実際の履歴ファイルを指すように直してください。")};
+        return {QStringLiteral("シンボリックリンクの指す先にファイルがありません"), fixLink};
+    case ReadProblem::LinkLoop:
+        return {QStringLiteral("シンボリックリンクが循環しています"), fixLink};
     case ReadProblem::NotAFolder:
-        return {QStringLiteral("data がフォルダーではなく、ファイルになっています"),
-                QStringLiteral("その data ファイルを別の名前に変えて data フォルダーを作り、"
-                               "その中に履歴ファイルを置いてください。")};
+        return {QStringLiteral("data がフォルダーではなく、ファイルです"),
+                QStringLiteral("data ファイルの名前を変え、data フォルダーを作ってください。")};
     case ReadProblem::FolderNotSearchable:
-        return {QStringLiteral("data フォルダー、またはその上のフォルダーを開く権限がありません"),
-                QStringLiteral("それらのフォルダーに開く権限を与えてください。")};
+        return {
+            QStringLiteral("フォルダーを開く権限がありません"),
+            QStringLiteral("data フォルダーとその上のフォルダーに、開く権限を与えてください。")};
     case ReadProblem::NoReadPermission:
         return {QStringLiteral("ファイルを読む権限がありません"),
                 QStringLiteral("ファイルに読み取りの権限を与えてください。")};
-    case ReadProblem::LinkLoop:
-        return {QStringLiteral("シンボリックリンクが循環していて、ファイルにたどり着けません"),
-                QStringLiteral("リンクが実際の履歴ファイルを指すように直してください。")};
     case ReadProblem::IsFolder:
         return {QStringLiteral("この名前のものはファイルではなく、フォルダーです"), notAFile};
     case ReadProblem::IsPipe:
@@ -351,18 +350,17 @@ OpenReason openReason(ReadProblem problem)
 
 QString historyErrorMessage(const HistoryError &error, const QString &path)
 {
-    // The path stands on a line of its own and is joined in, never substituted: a path
-    // holding "%2" must not take in later arguments. A number and its counter are kept
-    // together by a no-break space.
+    // One line a sentence, short enough for the message box never to break it, and the
+    // path on a line of its own: joined in, never substituted, so that a path holding "%2"
+    // cannot take in later arguments. A no-break space keeps a number with its counter.
     const QFileInfo info(path);
     const QString fileLine =
         QStringLiteral("ファイル：") + QDir::toNativeSeparators(info.absoluteFilePath());
+    // The history is read afresh at every click.
     const QString again =
-        QStringLiteral("直したら、もう一度「当たれ！！」を押してください（起動し直す必要は"
-                       "ありません）。");
-    const auto compose = [&](const QString &cause, const QStringList &actions) {
-        return QStringList{cause, fileLine}.join(u'\n') + u'\n' + actions.join(u'\n') + u'\n' +
-               again;
+        QStringLiteral("そのあと、起動し直さずに、もう一度「当たれ！！」を押してください。");
+    const auto compose = [&](const QString &cause, const QStringList &more) {
+        return QStringList{cause, fileLine}.join(u'\n') + u'\n' + more.join(u'\n') + u'\n' + again;
     };
     const QString line = shownNumber(error.line);
     const QString count = shownNumber(error.count);
@@ -372,10 +370,10 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
         return QStringLiteral("履歴ファイル %1 が見つかりません。\n").arg(info.fileName()) +
                QStringLiteral("探したフォルダー：") +
                QDir::toNativeSeparators(info.absolutePath()) +
-               QStringLiteral("\npikodane は、起動したときの作業フォルダーの中の data フォルダー"
-                              "から履歴ファイルを読みます。\n"
-                              "このフォルダーにファイルを置いてから、もう一度「当たれ！！」を"
-                              "押してください（起動し直す必要はありません）。");
+               QStringLiteral("\n履歴ファイルは、起動したフォルダーの中の data フォルダーから"
+                              "読みます。\n"
+                              "このフォルダーに履歴ファイルを置いてください。\n") +
+               again;
     case HistoryErrorKind::CannotOpen: {
         const OpenReason reason = openReason(error.problem);
         return compose(QStringLiteral("履歴ファイルを開けません。"),
@@ -394,32 +392,34 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
         if (error.hiddenCharacter != 0)
             return compose(
                 QStringLiteral("履歴ファイルの %1\u00A0行目の欄に、目に見えない文字（U+%2）が"
-                               "あるため、数字として読めません。")
-                    .arg(line,
-                         QStringLiteral("%1")
-                             .arg(static_cast<uint>(error.hiddenCharacter), 4, 16, QLatin1Char('0'))
-                             .toUpper()),
+                               "あります。")
+                    .arg(line, QString::number(static_cast<uint>(error.hiddenCharacter), 16)
+                                   .rightJustified(4, u'0')
+                                   .toUpper()),
                 {QStringLiteral("その欄を消して、半角数字で書き直してください。")});
         return compose(
             QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。")
                 .arg(line, error.text),
-            {QStringLiteral("数字は半角の整数で書き、カンマで区切ってください"
-                            "（全角数字や小数は使えません）。")});
+            {QStringLiteral("数字は半角の整数で書き、カンマで区切ってください。"),
+             QStringLiteral("全角数字や小数は使えません。")});
     case HistoryErrorKind::OutOfRange:
-        return compose(QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、扱える範囲"
-                                      "（-32768～32767）を超えています。")
-                           .arg(line, error.text),
-                       {QStringLiteral("正しい当選番号に直してください。")});
+        return compose(
+            QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、扱える範囲を超えています。")
+                .arg(line, error.text),
+            {QStringLiteral("扱える範囲は -32768～32767 です。"),
+             QStringLiteral("正しい当選番号に直してください。")});
     case HistoryErrorKind::EndsInsideRecord:
-        return compose(QStringLiteral("履歴ファイルの最後の回「%1」（%2\u00A0行目）は、数字が "
-                                      "%3\u00A0個しかありません（1\u00A0回分は 6\u00A0個）。")
-                           .arg(error.text, line, count),
-                       {QStringLiteral("足りない数字を書き足すか、その回を消してください。")});
+        return compose(QStringLiteral("履歴ファイルの最後の回は、数字が %1\u00A0個しかありません"
+                                      "（1\u00A0回分は 6\u00A0個）。")
+                           .arg(count),
+                       {QStringLiteral("最後の回：%1（%2\u00A0行目）").arg(error.text, line),
+                        QStringLiteral("足りない数字を書き足すか、その回を消してください。")});
     case HistoryErrorKind::TooManyRecords:
-        return compose(QStringLiteral("履歴ファイルの当選番号が %1\u00A0回分を超えています"
-                                      "（%2\u00A0行目の「%3」から %4\u00A0回分目）。")
-                           .arg(count, line, error.text, shownNumber(error.count + 1)),
-                       {QStringLiteral("古い回（ファイルの先頭の行）から削除してください。")});
+        return compose(
+            QStringLiteral("履歴ファイルの当選番号が %1\u00A0回分を超えています。").arg(count),
+            {QStringLiteral("%1\u00A0回分目は %2\u00A0行目の「%3」からです。")
+                 .arg(shownNumber(error.count + 1), line, error.text),
+             QStringLiteral("古い回（ファイルの先頭の行）から削除してください。")});
     case HistoryErrorKind::TooLarge: {
         constexpr int megabyte = 1 << 20;
         const QString limit = error.count % megabyte == 0
@@ -438,10 +438,11 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
                 {QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを半角数字と"
                                 "カンマで書いてください。")});
         return compose(QStringLiteral("履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が "
-                                      "%1\u00A0種類（%2）しかないため、6\u00A0つの異なる番号を"
-                                      "抽選できません。")
-                           .arg(count, error.text),
-                       {QStringLiteral("当選番号を書き足してください。")});
+                                      "%1\u00A0種類しかありません。")
+                           .arg(count),
+                       {QStringLiteral("見つかった数字：%1").arg(error.text),
+                        QStringLiteral("6\u00A0つの異なる番号を抽選するには、当選番号を"
+                                       "書き足してください。")});
     }
     return compose(QStringLiteral("履歴ファイルを読み込めません。"),
                    {QStringLiteral("原因を取り除いてください。")});

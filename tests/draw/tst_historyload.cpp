@@ -597,10 +597,10 @@ void TestHistoryLoad::messages_data()
 
     using K = HistoryErrorKind;
     using P = ReadProblem;
-    const QString again =
-        u"直したら、もう一度「当たれ！！」を押してください（起動し直す必要はありません）。"_s;
-    const QString notAFile = u"これを削除するか別の名前に変え、当選番号を書いた普通のファイルを"
-                             u"置いてください。\n"_s;
+    const QString again = u"そのあと、起動し直さずに、もう一度「当たれ！！」を押してください。"_s;
+    const QString notAFile =
+        u"これを削除するか名前を変え、当選番号を書いたファイルを置いてください。\n"_s;
+    const QString fixLink = u"リンクが実際の履歴ファイルを指すように直してください。\n"_s;
     const auto opening = [&](P problem, int code, const QString &reason, const QString &action) {
         HistoryError error{K::CannotOpen, 0, {}, 0};
         error.problem = problem;
@@ -615,10 +615,10 @@ void TestHistoryLoad::messages_data()
     QTest::newRow("missing") << HistoryError{K::Missing, 0, {}, 0}
                              << u"履歴ファイル zenhonsuji.csv が見つかりません。\n"
                                 u"探したフォルダー：{folder}\n"
-                                u"pikodane は、起動したときの作業フォルダーの中の data フォルダー"
-                                u"から履歴ファイルを読みます。\n"
-                                u"このフォルダーにファイルを置いてから、もう一度「当たれ！！」を"
-                                u"押してください（起動し直す必要はありません）。"_s;
+                                u"履歴ファイルは、起動したフォルダーの中の data フォルダーから"
+                                u"読みます。\n"
+                                u"このフォルダーに履歴ファイルを置いてください。\n"_s +
+                                    again;
     row("a folder", opening(P::IsFolder, 0,
                             u"この名前のものはファイルではなく、フォルダーです。\n"_s, notAFile));
     row("a named pipe",
@@ -631,25 +631,20 @@ void TestHistoryLoad::messages_data()
         opening(P::IsDevice, 0, u"この名前のものはファイルではなく、デバイスです。\n"_s, notAFile));
     row("data is a file",
         opening(P::NotAFolder, ENOTDIR,
-                u"data がフォルダーではなく、ファイルになっています（{detail}）。\n"_s,
-                u"その data ファイルを別の名前に変えて data フォルダーを作り、その中に"
-                u"履歴ファイルを置いてください。\n"_s));
+                u"data がフォルダーではなく、ファイルです（{detail}）。\n"_s,
+                u"data ファイルの名前を変え、data フォルダーを作ってください。\n"_s));
     row("folder not searchable",
-        opening(
-            P::FolderNotSearchable, EACCES,
-            u"data フォルダー、またはその上のフォルダーを開く権限がありません（{detail}）。\n"_s,
-            u"それらのフォルダーに開く権限を与えてください。\n"_s));
+        opening(P::FolderNotSearchable, EACCES,
+                u"フォルダーを開く権限がありません（{detail}）。\n"_s,
+                u"data フォルダーとその上のフォルダーに、開く権限を与えてください。\n"_s));
     row("no read permission",
         opening(P::NoReadPermission, EACCES, u"ファイルを読む権限がありません（{detail}）。\n"_s,
                 u"ファイルに読み取りの権限を与えてください。\n"_s));
-    row("link loop",
-        opening(P::LinkLoop, ELOOP,
-                u"シンボリックリンクが循環していて、ファイルにたどり着けません（{detail}）。\n"_s,
-                u"リンクが実際の履歴ファイルを指すように直してください。\n"_s));
+    row("link loop", opening(P::LinkLoop, ELOOP,
+                             u"シンボリックリンクが循環しています（{detail}）。\n"_s, fixLink));
     row("broken link",
         opening(P::BrokenLink, ENOENT,
-                u"シンボリックリンクの指す先にファイルがありません（{detail}）。\n"_s,
-                u"リンクが実際の履歴ファイルを指すように直してください。\n"_s));
+                u"シンボリックリンクの指す先にファイルがありません（{detail}）。\n"_s, fixLink));
     row("in use", opening(P::InUse, 0, u"ほかのプログラムがファイルを使用中です。\n"_s,
                           u"そのプログラムでファイルを閉じてください。\n"_s));
     row("other",
@@ -675,15 +670,15 @@ void TestHistoryLoad::messages_data()
                again;
     const QString notAnInteger =
         u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。\nファイル：{file}\n"
-        u"数字は半角の整数で書き、カンマで区切ってください（全角数字や小数は使えません）。\n"_s +
+        u"数字は半角の整数で書き、カンマで区切ってください。\n全角数字や小数は使えません。\n"_s +
         again;
     QTest::newRow("not an integer")
         << HistoryError{K::NotAnInteger, 7, u"x%1"_s, 0} << notAnInteger.arg(u"7"_s, u"x%1"_s);
     QTest::newRow("not an integer, far down") << HistoryError{K::NotAnInteger, 1048578, u"x"_s, 0}
                                               << notAnInteger.arg(u"1,048,578"_s, u"x"_s);
     const QString hidden =
-        u"履歴ファイルの 3\u00A0行目の欄に、目に見えない文字（U+%1）があるため、数字として"
-        u"読めません。\nファイル：{file}\nその欄を消して、半角数字で書き直してください。\n"_s +
+        u"履歴ファイルの 3\u00A0行目の欄に、目に見えない文字（U+%1）があります。\n"
+        u"ファイル：{file}\nその欄を消して、半角数字で書き直してください。\n"_s +
         again;
     for (const char32_t code : {U'\u202E', U'\u0001', U'\uFEFF', U'\u061C'}) {
         HistoryError error{K::NotAnInteger, 3, u"1\uFFFD2"_s, 0};
@@ -695,19 +690,21 @@ void TestHistoryLoad::messages_data()
     }
     QTest::newRow("out of range")
         << HistoryError{K::OutOfRange, 3, u"99999"_s, 0}
-        << u"履歴ファイルの 3\u00A0行目の「99999」は、扱える範囲（-32768～32767）を超えています。\n"
-           u"ファイル：{file}\n正しい当選番号に直してください。\n"_s +
+        << u"履歴ファイルの 3\u00A0行目の「99999」は、扱える範囲を超えています。\n"
+           u"ファイル：{file}\n扱える範囲は -32768～32767 です。\n"
+           u"正しい当選番号に直してください。\n"_s +
                again;
     QTest::newRow("ends inside a record")
         << HistoryError{K::EndsInsideRecord, 9, u"7,8"_s, 2}
-        << u"履歴ファイルの最後の回「7,8」（9\u00A0行目）は、数字が 2\u00A0個しかありません"
-           u"（1\u00A0回分は 6\u00A0個）。\nファイル：{file}\n"
+        << u"履歴ファイルの最後の回は、数字が 2\u00A0個しかありません（1\u00A0回分は "
+           u"6\u00A0個）。\n"
+           u"ファイル：{file}\n最後の回：7,8（9\u00A0行目）\n"
            u"足りない数字を書き足すか、その回を消してください。\n"_s +
                again;
     QTest::newRow("too many records")
         << HistoryError{K::TooManyRecords, 202, u"30"_s, 201}
-        << u"履歴ファイルの当選番号が 201\u00A0回分を超えています（202\u00A0行目の「30」から "
-           u"202\u00A0回分目）。\nファイル：{file}\n"
+        << u"履歴ファイルの当選番号が 201\u00A0回分を超えています。\nファイル：{file}\n"
+           u"202\u00A0回分目は 202\u00A0行目の「30」からです。\n"
            u"古い回（ファイルの先頭の行）から削除してください。\n"_s +
                again;
     QTest::newRow("too large")
@@ -723,9 +720,9 @@ void TestHistoryLoad::messages_data()
                again;
     QTest::newRow("too few numbers")
         << HistoryError{K::TooFewNumbers, 0, u"1、2"_s, 2}
-        << u"履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が 2\u00A0種類（1、2）しか"
-           u"ないため、6\u00A0つの異なる番号を抽選できません。\nファイル：{file}\n"
-           u"当選番号を書き足してください。\n"_s +
+        << u"履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が 2\u00A0種類しかありません。\n"
+           u"ファイル：{file}\n見つかった数字：1、2\n"
+           u"6\u00A0つの異なる番号を抽選するには、当選番号を書き足してください。\n"_s +
                again;
 }
 

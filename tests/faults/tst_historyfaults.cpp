@@ -162,10 +162,10 @@ void HistoryFaultsTest::historyGoesBadMidRun_data()
 #endif
     QTest::newRow("cut in the middle of a record")
         << std::function<bool()>([=] { return writeHistory(history.left(secondLine + 4)); })
-        << QStringList{u"最後の回"_s, u"（2\u00A0行目）"_s};
+        << QStringList{u"最後の回は"_s, u"（2\u00A0行目）"_s};
     QTest::newRow("cut in the middle of a line end")
         << std::function<bool()>([=] { return writeHistory(history.left(secondLine - 1)); })
-        << QStringList{u"異なる数字が 5\u00A0種類"_s, u"抽選できません"_s};
+        << QStringList{u"異なる数字が 5\u00A0種類しかありません"_s};
     QTest::newRow("cut to nothing") << std::function<bool()>([] { return writeHistory({}); })
                                     << QStringList{u"1\u00A0回分もないため"_s};
     QTest::newRow("one 50 MB line of records") << std::function<bool()>([] {
