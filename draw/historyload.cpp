@@ -6,7 +6,6 @@
 #include "systemerror.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLocale>

@@ -38,9 +38,10 @@ using ClockTicks = std::function<std::uint64_t()>;
 
 // The program's generator, re-seeded from `clock` at every try. Every value it gives is
 // the output of one SplitMix64 sequence at a position of its own: re-seeding moves the
-// position forward to the clock reading, or by one where the clock has not moved past the
-// positions already read; it never moves back. Positions therefore only ever increase, so
-// no try reads a place of the sequence that an earlier try read, whatever the clock does.
+// position forward to the clock reading where the clock is ahead of it, and otherwise
+// leaves it where the last try stopped; each value is read one position further on.
+// Positions therefore only ever increase, so no try reads a place of the sequence that an
+// earlier try read, whatever the clock does (stands still, ticks coarsely, goes back).
 // The output at position n is mix(n * golden ratio): multiplying by an odd constant and
 // mix() are both one-to-one on 64-bit numbers, so different positions give different
 // 64-bit outputs as well. A clock in nanoseconds reaches the end of the positions

@@ -94,8 +94,8 @@ class WorkingFolder
 {
 public:
     explicit WorkingFolder(const char *name = "work")
+        : m_previous(QDir::currentPath())
     {
-        m_previous = QDir::currentPath();
         if (!m_parent.isValid())
             return;
         const QByteArray path = QFile::encodeName(m_parent.path()) + '/' + name;
