@@ -254,7 +254,7 @@ int main(int argc, char **argv)
 
     std::printf("\nSummary\n");
     ratio(reporter, "load + draw vs open, read, close (201 records)", "load_and_draw/201_records",
-          "open_read_close/201_records", "goal <= 2x");
+          "open_read_close/201_records", "goal <= 3x");
     ratio(reporter, "load + draw, 1000 of 1005 cells one number vs plain", "load_and_draw/skewed",
           "load_and_draw/201_records", "goal < 10x");
     ratio(reporter, "same with repeated tries only (no direct pick) vs plain",

@@ -6,8 +6,6 @@
 #include "historyload.h"
 #include "random.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <array>
 #include <span>
@@ -16,7 +14,7 @@ namespace pikodane {
 
 QString historyFilePath()
 {
-    return QDir::current().filePath(QStringLiteral("data/zenhonsuji.csv"));
+    return QStringLiteral("data/zenhonsuji.csv");
 }
 
 void drawNumbers(const HistoryTable &table, qint16 &current, NumberBoxes &boxes,

@@ -15,8 +15,9 @@ namespace pikodane {
 class UniformRandom;
 
 // The path of the history file: "zenhonsuji.csv" in the folder "data" under the
-// working directory, absolute, with Qt's '/' separators (messages show it with the
-// platform's own).
+// working directory, relative, so that opening it never decodes the working folder's
+// name (which need not be valid in the system's encoding); with Qt's '/' separators.
+// Messages show it absolute, with the platform's own.
 [[nodiscard]] QString historyFilePath();
 
 // Tries of random() for one box before its number is taken directly among the numbers

@@ -3,10 +3,12 @@
 
 #include "historyload.h"
 
+#include "systemerror.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -21,19 +23,6 @@ namespace {
 // Longest field kept: far more than any 16-bit number needs, so a longer field is
 // refused as soon as it reaches this length instead of being read to its end.
 constexpr std::size_t maxFieldBytes = 32;
-constexpr qint64 chunkBytes = 4096;
-
-QString shownText(QString text, bool truncated)
-{
-    for (QChar &ch : text) {
-        const auto category = ch.category();
-        if (category == QChar::Other_Control || category == QChar::Other_Format)
-            ch = QChar::ReplacementCharacter;
-    }
-    if (truncated)
-        text += QStringLiteral("…");
-    return text;
-}
 
 enum class FieldParse
 {
@@ -65,41 +54,66 @@ FieldParse parseField(const char *data, std::size_t size, qint16 &value)
     return FieldParse::Ok;
 }
 
-// The field reader: fed the file's bytes in chunks of any size, it keeps only the field
-// being read (at most maxFieldBytes) and writes each closed field straight into the table.
-// Each step returns false once it has recorded an error; reading stops there.
-class Reader
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A character that a message must not show as itself: a control, a format character
+// (bidi marks among them) or half of a surrogate pair.
+bool isHidden(QChar ch)
+{
+    const auto category = ch.category();
+    return category == QChar::Other_Control || category == QChar::Other_Format ||
+           category == QChar::Other_Surrogate;
+}
+
+// Reads the bytes of a history in one pass, straight into the table: a comma or a line end
+// closes a field, six fields make a record. Each step returns false once it has recorded
+// an error; reading stops there.
+class Parser
 {
 public:
-    explicit Reader(HistoryTable &table)
+    Parser(HistoryTable &table, bool utf8)
         : m_table(table)
+        , m_utf8(utf8)
     {
         m_table.rowCount = 0;
     }
 
-    [[nodiscard]] int currentLine() const { return m_line; }
+    [[nodiscard]] int line() const { return m_line; }
     [[nodiscard]] std::optional<HistoryError> takeError() { return std::move(m_error); }
 
-    bool feed(const char *data, qint64 size)
+    bool read(QByteArrayView bytes)
     {
-        const char *p = data;
-        const char *const end = data + size;
-        while (p != end) {
-            // Between fields, take the plain ones in one go; the LF of a CR LF read by
-            // step() is left to it.
-            if (m_length == 0 && !m_afterCr) {
-                p = readPlainFields(p, end);
-                if (p == end)
-                    break;
+        const qsizetype size = bytes.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char c = bytes[i];
+            if (c == ',') {
+                m_lineHasField = true;
+                if (!closeField())
+                    return false;
+            } else if (c == '\r' || c == '\n') {
+                if ((m_length > 0 || m_lineHasField) && !closeField())
+                    return false;
+                m_lineHasField = false;
+                ++m_line;
+                if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+                    ++i; // one line end
+            } else if (c == ' ' || c == '\t') {
+                m_pendingBlank = m_length > 0; // blanks around a field are dropped
+            } else {
+                if (m_pendingBlank && !append(' ')) // a blank inside: kept, refused later
+                    return false;
+                m_pendingBlank = false;
+                if (!append(c))
+                    return false;
             }
-            if (!step(*p, m_offset + (p - data) + 1))
-                return false;
-            ++p;
         }
-        m_offset += size;
         return true;
     }
 
+    // At the end of the input.
     bool finish()
     {
         if ((m_length > 0 || m_lineHasField) && !closeField())
@@ -115,127 +129,33 @@ public:
     }
 
 private:
-    // A digit's value, or more than 9 for any other byte.
-    static unsigned digitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
-
-    // The common case, from the start of a field: fields of one to five digits, at most
-    // 32767, each closed by a comma or a line end, written straight into the table. Stops
-    // before any other field, at the start of a 202nd record and a few bytes before the
-    // end of the chunk, where a field may go on in the next one, so that step() reads
-    // those byte by byte.
-    const char *readPlainFields(const char *p, const char *const end)
-    {
-        constexpr std::ptrdiff_t longestField = 7; // five digits, CR, LF
-        if (m_table.rowCount == HistoryTable::maxRows)
-            return p;
-        const char *const start = p;
-        auto *row = &m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
-        auto column = static_cast<std::size_t>(m_column);
-        int line = m_line;
-        bool lineHasField = m_lineHasField;
-        while (end - p >= longestField) {
-            // Nearly every field has one or two digits: tell them apart without a branch,
-            // which the processor would often guess wrong.
-            const unsigned first = digitValue(p[0]);
-            if (first > 9)
-                break;
-            const unsigned second = digitValue(p[1]);
-            const bool twoDigits = second <= 9;
-            unsigned value = twoDigits ? first * 10 + second : first;
-            const char *q = p + (twoDigits ? 2 : 1);
-            if (digitValue(*q) <= 9) { // three to five digits
-                while (q - p < 5 && digitValue(*q) <= 9)
-                    value = value * 10 + digitValue(*q++);
-                if (value > 32767)
-                    break;
-            }
-            const char closer = *q++;
-            if (closer == ',') {
-                lineHasField = true;
-            } else if (closer == '\n' || closer == '\r') {
-                if (closer == '\r' && *q == '\n') // the chunk holds that byte: see above
-                    ++q;
-                lineHasField = false;
-                ++line;
-            } else {
-                break;
-            }
-            (*row)[column] = static_cast<qint16>(value);
-            p = q;
-            if (++column == HistoryTable::columns) {
-                column = 0;
-                ++row;
-                if (++m_table.rowCount == HistoryTable::maxRows)
-                    break;
-            }
-        }
-        if (p != start) // a line end closing the last field has already been counted
-            m_lastFieldLine = lineHasField ? line : line - 1;
-        m_line = line;
-        m_column = static_cast<int>(column);
-        m_lineHasField = lineHasField;
-        return p;
-    }
-
-    // Every byte that readPlainFields() leaves; `offset` counts from 1.
-    bool step(char c, qint64 offset)
-    {
-        if (c == '\n' && m_afterCr) { // the LF of a CR LF
-            m_afterCr = false;
-            return true;
-        }
-        m_afterCr = c == '\r';
-        if (digitValue(c) <= 9 && !m_pendingBlank) { // a digit that extends the field
-            if (!append(c))
-                return false;
-            m_value = std::min(m_value * 10 + (c - '0'), 100000);
-            return true;
-        }
-        if (c == ',') {
-            m_lineHasField = true;
-            return closeField();
-        }
-        if (c == '\r' || c == '\n')
-            return endLine();
-        if (c == ' ' || c == '\t') {
-            m_pendingBlank = m_length > 0;
-            return true;
-        }
-        m_signOrText = true;  // anything but plain digits: parsed in full when closed
-        if (m_pendingBlank) { // a blank inside the field: keep one, the field is refused
-            m_pendingBlank = false;
-            if (!append(' '))
-                return false;
-        }
-        if (!append(c))
-            return false;
-        if (offset == 3 && m_length == 3 && isByteOrderMark()) {
-            m_length = 0;
-            m_signOrText = false;
-            m_utf8 = true;
-        }
-        return true;
-    }
-
-    bool fail(HistoryErrorKind kind, int line, QString text, int count = 0)
+    bool fail(HistoryErrorKind kind, int line, QString text, int count = 0, char32_t hidden = 0)
     {
         m_error = HistoryError{kind, line, std::move(text), count};
+        m_error->hiddenCharacter = hidden;
         return false;
     }
 
-    [[nodiscard]] bool isByteOrderMark() const
-    {
-        return m_field[0] == '\xEF' && m_field[1] == '\xBB' && m_field[2] == '\xBF';
-    }
-
-    [[nodiscard]] QString fieldText(bool truncated) const
+    // Fails with `kind` and the field's text as a message may show it: each hidden
+    // character replaced, and the first of them kept by its code.
+    bool failWithField(HistoryErrorKind kind, bool truncated, int count = 0)
     {
         // Keep a byte-order mark inside the file visible instead of dropping it silently.
         QStringDecoder decoder(m_utf8 ? QStringDecoder::Utf8 : QStringDecoder::System,
                                QStringDecoder::Flag::ConvertInitialBom);
         QString text =
             decoder.decode(QByteArrayView(m_field.data(), static_cast<qsizetype>(m_length)));
-        return shownText(std::move(text), truncated);
+        char32_t hidden = 0;
+        for (QChar &ch : text) {
+            if (!isHidden(ch))
+                continue;
+            if (hidden == 0)
+                hidden = ch.unicode();
+            ch = QChar::ReplacementCharacter;
+        }
+        if (truncated)
+            text += QStringLiteral("…");
+        return fail(kind, m_line, std::move(text), count, hidden);
     }
 
     bool append(char c)
@@ -244,22 +164,14 @@ private:
             m_field[m_length++] = c;
             return true;
         }
-        bool digits = c >= '0' && c <= '9';
+        // Too long to be a number: out of range if it is all digits after a sign.
+        bool digits = isDigit(c);
         for (std::size_t i = 0; i < m_length; ++i) {
             const char d = m_field[i];
-            digits = digits && ((d >= '0' && d <= '9') || (i == 0 && (d == '+' || d == '-')));
+            digits = digits && (isDigit(d) || (i == 0 && (d == '+' || d == '-')));
         }
-        return fail(digits ? HistoryErrorKind::OutOfRange : HistoryErrorKind::NotAnInteger, m_line,
-                    fieldText(true));
-    }
-
-    bool endLine()
-    {
-        if ((m_length > 0 || m_lineHasField) && !closeField())
-            return false;
-        m_lineHasField = false;
-        ++m_line;
-        return true;
+        return failWithField(digits ? HistoryErrorKind::OutOfRange : HistoryErrorKind::NotAnInteger,
+                             true);
     }
 
     bool closeField()
@@ -268,28 +180,19 @@ private:
         if (m_length == 0)
             return fail(HistoryErrorKind::EmptyField, m_line, QString());
         qint16 value = 0;
-        const FieldParse parsed = m_signOrText      ? parseField(m_field.data(), m_length, value)
-                                  : m_value > 32767 ? FieldParse::OutOfRange
-                                                    : FieldParse::Ok;
-        if (!m_signOrText)
-            value = static_cast<qint16>(m_value);
-        switch (parsed) {
+        switch (parseField(m_field.data(), m_length, value)) {
         case FieldParse::NotAnInteger:
-            return fail(HistoryErrorKind::NotAnInteger, m_line, fieldText(false));
+            return failWithField(HistoryErrorKind::NotAnInteger, false);
         case FieldParse::OutOfRange:
-            return fail(HistoryErrorKind::OutOfRange, m_line, fieldText(false));
+            return failWithField(HistoryErrorKind::OutOfRange, false);
         case FieldParse::Ok:
             break;
         }
         if (m_table.rowCount == HistoryTable::maxRows)
-            return fail(HistoryErrorKind::TooManyRecords, m_line, fieldText(false),
-                        HistoryTable::maxRows);
-        m_table
-            .cells[static_cast<std::size_t>(m_table.rowCount)][static_cast<std::size_t>(m_column)] =
-            value;
+            return failWithField(HistoryErrorKind::TooManyRecords, false, HistoryTable::maxRows);
+        auto &row = m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
+        row[static_cast<std::size_t>(m_column)] = value;
         m_length = 0;
-        m_value = 0;
-        m_signOrText = false;
         m_lastFieldLine = m_line;
         if (++m_column == HistoryTable::columns) {
             m_column = 0;
@@ -299,78 +202,79 @@ private:
     }
 
     HistoryTable &m_table;
+    bool m_utf8;
     std::optional<HistoryError> m_error;
-    std::array<char, maxFieldBytes> m_field{};
+    std::array<char, maxFieldBytes> m_field{}; // the field being read
     std::size_t m_length = 0;
-    int m_value = 0;           // the field's digits so far, capped above 32767
-    bool m_signOrText = false; // the field holds more than digits
-    qint64 m_offset = 0;       // bytes fed before the current chunk
+    bool m_pendingBlank = false; // a blank after the field's first byte
+    bool m_lineHasField = false; // a comma has been read on this line
     int m_line = 1;
     int m_lastFieldLine = 0;
     int m_column = 0;
-    bool m_pendingBlank = false;
-    bool m_lineHasField = false; // a comma has been read on this line
-    bool m_afterCr = false;
-    bool m_utf8 = false;
 };
+
+// Parses the first bytes of a history, at most maxHistoryBytes + 1 of them: one byte more
+// than the limit says the file is too large.
+std::optional<HistoryError> parseHistory(QByteArrayView bytes, HistoryTable &table)
+{
+    const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    const bool utf8 = bytes.startsWith(byteOrderMark);
+    Parser parser(table, utf8);
+    if (!parser.read(utf8 ? bytes.sliced(byteOrderMark.size()) : bytes))
+        return parser.takeError();
+    if (bytes.size() > maxHistoryBytes)
+        return HistoryError{HistoryErrorKind::TooLarge, parser.line(), QString(),
+                            static_cast<int>(maxHistoryBytes)};
+    if (!parser.finish())
+        return parser.takeError();
+    return std::nullopt;
+}
 
 } // namespace
 
 std::optional<HistoryError> loadHistory(QIODevice &device, HistoryTable &table)
 {
-    Reader reader(table);
-    std::array<char, chunkBytes> buffer;
+    table.rowCount = 0;
+    QByteArray bytes(maxHistoryBytes + 1, Qt::Uninitialized);
     qint64 total = 0;
-    for (;;) {
-        const qint64 wanted = std::min(chunkBytes, maxHistoryBytes + 1 - total);
-        const qint64 got = device.read(buffer.data(), wanted);
+    while (total < bytes.size()) {
+        const qint64 got = device.read(bytes.data() + total, bytes.size() - total);
         if (got < 0)
             return HistoryError{HistoryErrorKind::ReadFailed, 0, device.errorString(), 0};
         if (got == 0)
             break;
         total += got;
-        if (!reader.feed(buffer.data(), got))
-            return reader.takeError();
-        if (total > maxHistoryBytes)
-            return HistoryError{HistoryErrorKind::TooLarge, reader.currentLine(), QString(),
-                                static_cast<int>(maxHistoryBytes)};
     }
-    if (!reader.finish())
-        return reader.takeError();
-    return std::nullopt;
+    return parseHistory(QByteArrayView(bytes.constData(), total), table);
 }
 
 std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &table)
 {
     table.rowCount = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (!QFileInfo::exists(path))
-            return HistoryError{HistoryErrorKind::Missing, 0, QString(), 0};
-        return HistoryError{HistoryErrorKind::CannotOpen, 0, file.errorString(), 0};
+    QByteArray bytes;
+    if (const auto failure = readFileStart(path, maxHistoryBytes + 1, bytes)) {
+        HistoryError error;
+        error.kind = failure->problem == ReadProblem::Missing     ? HistoryErrorKind::Missing
+                     : failure->problem == ReadProblem::ReadError ? HistoryErrorKind::ReadFailed
+                                                                  : HistoryErrorKind::CannotOpen;
+        error.problem = failure->problem;
+        error.systemError = failure->systemError;
+        return error;
     }
-    auto error = loadHistory(file, table);
-    file.close();
-    return error;
+    return parseHistory(bytes, table);
 }
 
 std::optional<HistoryError> checkDrawable(const HistoryTable &table)
 {
     std::array<qint16, 6> found{};
     std::size_t count = 0;
-    const int rows = std::clamp<int>(table.rowCount, 0, HistoryTable::maxRows);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < HistoryTable::drawnColumns; ++column) {
-            const qint16 value =
-                table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-            auto *const end = found.begin() + static_cast<std::ptrdiff_t>(count);
-            if (std::find(found.begin(), end, value) != end)
-                continue;
+    forEachDrawnCell(table, [&](qint16 value) {
+        auto *const end = found.begin() + static_cast<std::ptrdiff_t>(count);
+        if (count < found.size() && std::find(found.begin(), end, value) == end)
             found[count++] = value;
-            if (count == found.size())
-                return std::nullopt;
-        }
-    }
+    });
+    if (count == found.size())
+        return std::nullopt;
     QStringList numbers;
     for (std::size_t i = 0; i < count; ++i)
         numbers << QString::number(found[i]);
@@ -378,61 +282,169 @@ std::optional<HistoryError> checkDrawable(const HistoryTable &table)
                         static_cast<int>(count)};
 }
 
+namespace {
+
+// A number as the user reads it, grouped by thousands ("1,048,578").
+QString shownNumber(qint64 n)
+{
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(n);
+}
+
+// The reason that the system's code adds to, as detail, where there is a code.
+QString reasonLine(const QString &reason, int systemError)
+{
+    if (systemError == 0)
+        return QStringLiteral("理由：%1。").arg(reason);
+    return QStringLiteral("理由：%1（%2）。").arg(reason, systemErrorDetail(systemError));
+}
+
+struct OpenReason
+{
+    QString reason; // without the final 。
+    QString action;
+};
+
+OpenReason openReason(ReadProblem problem)
+{
+    const QString notAFile =
+        QStringLiteral("これを削除するか名前を変え、当選番号を書いたファイルを置いてください。");
+    const QString fixLink =
+        QStringLiteral("リンクが実際の履歴ファイルを指すように直してください。");
+    switch (problem) {
+    case ReadProblem::BrokenLink:
+        return {QStringLiteral("シンボリックリンクの指す先にファイルがありません"), fixLink};
+    case ReadProblem::LinkLoop:
+        return {QStringLiteral("シンボリックリンクが循環しています"), fixLink};
+    case ReadProblem::NotAFolder:
+        return {QStringLiteral("data がフォルダーではなく、ファイルです"),
+                QStringLiteral("data ファイルの名前を変え、data フォルダーを作ってください。")};
+    case ReadProblem::FolderNotSearchable:
+        return {
+            QStringLiteral("フォルダーを開く権限がありません"),
+            QStringLiteral("data フォルダーとその上のフォルダーに、開く権限を与えてください。")};
+    case ReadProblem::NoReadPermission:
+        return {QStringLiteral("ファイルを読む権限がありません"),
+                QStringLiteral("ファイルに読み取りの権限を与えてください。")};
+    case ReadProblem::IsFolder:
+        return {QStringLiteral("この名前のものはファイルではなく、フォルダーです"), notAFile};
+    case ReadProblem::IsPipe:
+        return {QStringLiteral("この名前のものはファイルではなく、名前付きパイプです"), notAFile};
+    case ReadProblem::IsSocket:
+        return {QStringLiteral("この名前のものはファイルではなく、ソケットです"), notAFile};
+    case ReadProblem::IsDevice:
+        return {QStringLiteral("この名前のものはファイルではなく、デバイスです"), notAFile};
+    case ReadProblem::InUse:
+        return {QStringLiteral("ほかのプログラムがファイルを使用中です"),
+                QStringLiteral("そのプログラムでファイルを閉じてください。")};
+    case ReadProblem::Missing:
+    case ReadProblem::ReadError:
+    case ReadProblem::Other:
+        break;
+    }
+    return {QStringLiteral("システムがファイルを開けませんでした"),
+            QStringLiteral("原因を取り除いてください。")};
+}
+
+} // namespace
+
 QString historyErrorMessage(const HistoryError &error, const QString &path)
 {
-    // One arg() call per message: a path holding "%2" must not take in later arguments.
-    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    const QString line = QString::number(error.line);
-    const QString count = QString::number(error.count);
+    // One line a sentence, short enough for the message box never to break it, and the
+    // path on a line of its own: joined in, never substituted, so that a path holding "%2"
+    // cannot take in later arguments. A no-break space keeps a number with its counter.
+    const QFileInfo info(path);
+    const QString fileLine =
+        QStringLiteral("ファイル：") + QDir::toNativeSeparators(info.absoluteFilePath());
+    // The history is read afresh at every click.
+    const QString again =
+        QStringLiteral("そのあと、起動し直さずに、もう一度「当たれ！！」を押してください。");
+    const auto compose = [&](const QString &cause, const QStringList &more) {
+        return QStringList{cause, fileLine}.join(u'\n') + u'\n' + more.join(u'\n') + u'\n' + again;
+    };
+    const QString line = shownNumber(error.line);
+    const QString count = shownNumber(error.count);
     switch (error.kind) {
     case HistoryErrorKind::Missing:
         // Say where it looked: the folder depends on where the program was started.
-        return QStringLiteral("履歴ファイル「%1」が見つかりません。\n"
-                              "pikodane は起動したときの作業フォルダーの中の data フォルダー"
-                              "「%2」から zenhonsuji.csv を読みます。")
-            .arg(file, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-    case HistoryErrorKind::CannotOpen:
-        return QStringLiteral("履歴ファイル「%1」を開けません。\n理由: %2").arg(file, error.text);
+        return QStringLiteral("履歴ファイル %1 が見つかりません。\n").arg(info.fileName()) +
+               QStringLiteral("探したフォルダー：") +
+               QDir::toNativeSeparators(info.absolutePath()) +
+               QStringLiteral("\n履歴ファイルは、起動したフォルダーの中の data フォルダーから"
+                              "読みます。\n"
+                              "このフォルダーに履歴ファイルを置いてください。\n") +
+               again;
+    case HistoryErrorKind::CannotOpen: {
+        const OpenReason reason = openReason(error.problem);
+        return compose(QStringLiteral("履歴ファイルを開けません。"),
+                       {reasonLine(reason.reason, error.systemError), reason.action});
+    }
     case HistoryErrorKind::ReadFailed:
-        return QStringLiteral("履歴ファイル「%1」を読み込めません。\n理由: %2")
-            .arg(file, error.text);
+        return compose(
+            QStringLiteral("履歴ファイルを読み込む途中で、エラーが起きました。"),
+            {reasonLine(QStringLiteral("ファイルの読み込みに失敗しました"), error.systemError),
+             QStringLiteral("ディスクやネットワークの接続を確かめてください。")});
     case HistoryErrorKind::EmptyField:
-        return QStringLiteral("履歴ファイル「%1」の %2 行目に空の欄があります。"
-                              "数値を入れるか、余分なカンマを消してください。")
-            .arg(file, line);
+        return compose(
+            QStringLiteral("履歴ファイルの %1\u00A0行目に、数字のない欄があります。").arg(line),
+            {QStringLiteral("数字を書き込むか、余分なカンマを消してください。")});
     case HistoryErrorKind::NotAnInteger:
-        return QStringLiteral("履歴ファイル「%1」の %2 行目の「%3」は整数ではありません。"
-                              "数値は半角数字の整数で書き、カンマで区切ってください。")
-            .arg(file, line, error.text);
+        if (error.hiddenCharacter != 0)
+            return compose(
+                QStringLiteral("履歴ファイルの %1\u00A0行目の欄に、目に見えない文字（U+%2）が"
+                               "あります。")
+                    .arg(line, QString::number(static_cast<uint>(error.hiddenCharacter), 16)
+                                   .rightJustified(4, u'0')
+                                   .toUpper()),
+                {QStringLiteral("その欄を消して、半角数字で書き直してください。")});
+        return compose(
+            QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。")
+                .arg(line, error.text),
+            {QStringLiteral("数字は半角の整数で書き、カンマで区切ってください。"),
+             QStringLiteral("全角数字や小数は使えません。")});
     case HistoryErrorKind::OutOfRange:
-        return QStringLiteral("履歴ファイル「%1」の %2 行目の「%3」は、扱える範囲"
-                              "（-32768～32767）を超えています。")
-            .arg(file, line, error.text);
+        return compose(
+            QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、扱える範囲を超えています。")
+                .arg(line, error.text),
+            {QStringLiteral("扱える範囲は -32768～32767 です。"),
+             QStringLiteral("正しい当選番号に直してください。")});
     case HistoryErrorKind::EndsInsideRecord:
-        return QStringLiteral("履歴ファイル「%1」は記録の途中で終わっています。"
-                              "%2 行目の「%3」で終わる最後の記録には数値が %4 個しかありません"
-                              "（1 件の記録は 6 個の数値です）。")
-            .arg(file, line, error.text, count);
+        return compose(QStringLiteral("履歴ファイルの最後の回は、数字が %1\u00A0個しかありません"
+                                      "（1\u00A0回分は 6\u00A0個）。")
+                           .arg(count),
+                       {QStringLiteral("最後の回：%1（%2\u00A0行目）").arg(error.text, line),
+                        QStringLiteral("足りない数字を書き足すか、その回を消してください。")});
     case HistoryErrorKind::TooManyRecords:
-        return QStringLiteral("履歴ファイル「%1」の記録が多すぎます。読み込めるのは %2 件までです"
-                              "（%3 行目の「%4」から %5 件目になります）。"
-                              "古い記録を削除してください。")
-            .arg(file, count, line, error.text, QString::number(error.count + 1));
-    case HistoryErrorKind::TooLarge:
-        return QStringLiteral(
-                   "履歴ファイル「%1」は大きすぎます。%2 バイトを読んでも終わらないため、"
-                   "%3 行目で読み込みをやめました。"
-                   "記録は %4 件までにし、余分な空白や空行を削除してください。")
-            .arg(file, count, line, QString::number(HistoryTable::maxRows));
+        return compose(
+            QStringLiteral("履歴ファイルの当選番号が %1\u00A0回分を超えています。").arg(count),
+            {QStringLiteral("%1\u00A0回分目は %2\u00A0行目の「%3」からです。")
+                 .arg(shownNumber(error.count + 1), line, error.text),
+             QStringLiteral("古い回（ファイルの先頭の行）から削除してください。")});
+    case HistoryErrorKind::TooLarge: {
+        constexpr int megabyte = 1 << 20;
+        const QString limit = error.count % megabyte == 0
+                                  ? shownNumber(error.count / megabyte) + QStringLiteral("\u00A0MB")
+                                  : count + QStringLiteral("\u00A0バイト");
+        return compose(
+            QStringLiteral("履歴ファイルが大きすぎます（%1 を超えています）。").arg(limit),
+            {QStringLiteral("読み込めるのは %1\u00A0回分までです。")
+                 .arg(shownNumber(HistoryTable::maxRows)),
+             QStringLiteral("中身が当選番号の履歴か確かめ、余分な空白や空行を削除してください。")});
+    }
     case HistoryErrorKind::TooFewNumbers:
         if (error.count == 0)
-            return QStringLiteral("履歴ファイル「%1」に記録がないため、抽選できません。").arg(file);
-        return QStringLiteral("履歴ファイル「%1」の各記録の初めの 5 個の数値には、"
-                              "異なる数値が %2 個（%3）しかないため、"
-                              "6 個の異なる番号を抽選できません。記録を追加してください。")
-            .arg(file, count, error.text);
+            return compose(
+                QStringLiteral("履歴ファイルに当選番号が 1\u00A0回分もないため、抽選できません。"),
+                {QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを半角数字と"
+                                "カンマで書いてください。")});
+        return compose(QStringLiteral("履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が "
+                                      "%1\u00A0種類しかありません。")
+                           .arg(count),
+                       {QStringLiteral("見つかった数字：%1").arg(error.text),
+                        QStringLiteral("6\u00A0つの異なる番号を抽選するには、当選番号を"
+                                       "書き足してください。")});
     }
-    return QStringLiteral("履歴ファイル「%1」を読み込めません。").arg(file);
+    return compose(QStringLiteral("履歴ファイルを読み込めません。"),
+                   {QStringLiteral("原因を取り除いてください。")});
 }
 
 } // namespace pikodane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "historytable.h"
+#include "readfile.h"
 
 #include <QString>
 
@@ -18,9 +19,9 @@ namespace pikodane {
 // Why a history could not be loaded, or cannot be drawn from.
 enum class HistoryErrorKind
 {
-    Missing,          // no file at the path
-    CannotOpen,       // the file exists but could not be opened; text: the reason
-    ReadFailed,       // reading stopped with an error; text: the reason
+    Missing,          // nothing at the path
+    CannotOpen,       // something is there but cannot be read as a file: see problem
+    ReadFailed,       // reading stopped with an error; text: a device's own words, never shown
     EmptyField,       // nothing between two commas, or between a comma and the line end
     NotAnInteger,     // text: the field
     OutOfRange,       // an integer outside -32768 .. 32767; text: the field
@@ -37,6 +38,12 @@ struct HistoryError
     QString text;  // the offending text, shortened to a readable length
     int count = 0; // EndsInsideRecord: fields read of the last record;
                    // TooFewNumbers: the different numbers found; TooLarge: the byte limit
+    // CannotOpen, ReadFailed: why, and the system's code (0 where it gave none).
+    ReadProblem problem = ReadProblem::Other;
+    int systemError = 0;
+    // The first control, format character (bidi marks among them) or lone surrogate of the
+    // offending text, which `text` shows as U+FFFD; 0 where there is none.
+    char32_t hiddenCharacter = 0;
     friend bool operator==(const HistoryError &, const HistoryError &) = default;
 };
 
@@ -48,12 +55,14 @@ inline constexpr qint64 maxHistoryBytes = qint64{1} << 20;
 // A record is the next six fields, whatever the lines; a comma or a line end (LF, CR LF
 // or CR) closes a field. Blanks (space, tab) around a number, blank lines, a UTF-8
 // byte-order mark at the very start and a missing final line end are accepted.
-// Reading stops at the first error, at the start of a 202nd record or after
-// maxHistoryBytes, in fixed-size chunks, so memory does not grow with the input.
+// At most maxHistoryBytes + 1 bytes are read, in one buffer, and then parsed in one pass
+// that stops at the first error; more than maxHistoryBytes without an error is TooLarge.
 // On error, table.rowCount is the number of complete records read before it.
 [[nodiscard]] std::optional<HistoryError> loadHistory(QIODevice &device, HistoryTable &table);
 
-// Opens the file at `path`, reads it as above and closes it again before returning.
+// Opens the file at `path` without blocking (see readFileStart: a pipe, socket, device or
+// folder is refused at once), reads it as above and closes it again before returning.
+// A relative path is taken from the working folder, whose name is never decoded.
 [[nodiscard]] std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &table);
 
 // TooFewNumbers when columns 0 to 4 of the loaded rows hold fewer than six different

@@ -5,7 +5,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace pikodane {
 
@@ -22,5 +24,16 @@ struct HistoryTable
     std::array<std::array<qint16, columns>, maxRows> cells{};
     qint16 rowCount = 0;
 };
+
+// Calls `visit(value)` for the cells of columns 0 to 4 of the loaded rows, the ones the
+// draw chooses from, row by row.
+template<typename Visit> void forEachDrawnCell(const HistoryTable &table, Visit &&visit)
+{
+    const int rows = std::clamp<int>(table.rowCount, 0, HistoryTable::maxRows);
+    for (int row = 0; row < rows; ++row) {
+        const auto &cells = table.cells[static_cast<std::size_t>(row)];
+        std::for_each(cells.begin(), cells.begin() + HistoryTable::drawnColumns, visit);
+    }
+}
 
 } // namespace pikodane

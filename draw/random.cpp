@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace pikodane {
 
@@ -23,24 +24,31 @@ std::uint64_t mix(std::uint64_t z)
 
 } // namespace
 
+std::uint64_t systemClockTicks()
+{
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+ClockSeededRandom::ClockSeededRandom(ClockTicks clock)
+    : m_clock(std::move(clock))
+{
+}
+
 void ClockSeededRandom::reseed()
 {
-    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-    ++m_reseeds;
-    // Within one clock tick the counter alone changes the seed, and since multiplying by
-    // an odd constant is a bijection, two seeds with the same clock reading differ.
-    std::uint64_t seed = mix(static_cast<std::uint64_t>(ticks)) + m_reseeds * golden;
-    if (seed == m_lastSeed)
-        seed += golden; // a different clock reading happened to give the last seed
-    m_lastSeed = seed;
-    m_state = seed;
+    // The next value is read at the clock reading + 1, or just after the last position.
+    m_position = std::max(m_position, m_clock());
+}
+
+std::uint64_t ClockSeededRandom::nextBits()
+{
+    ++m_position;
+    return mix(m_position * golden);
 }
 
 float ClockSeededRandom::next()
 {
-    m_state += golden;
-    // The top 24 bits scaled by 2^-24: exact in a float, at most 1 - 2^-24.
-    return static_cast<float>(mix(m_state) >> 40) * 0x1p-24F;
+    return static_cast<float>(nextBits() >> 40) * 0x1p-24F;
 }
 
 int scaledIndex(float u, int bound)
@@ -70,15 +78,10 @@ std::optional<qint16> randomOther(const HistoryTable &table, std::span<const qin
 {
     std::array<qint16, std::size_t{HistoryTable::maxRows} * HistoryTable::drawnColumns> allowed{};
     std::size_t count = 0;
-    const int rows = std::clamp<int>(table.rowCount, 0, HistoryTable::maxRows);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < HistoryTable::drawnColumns; ++column) {
-            const qint16 value =
-                table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-            if (std::find(excluded.begin(), excluded.end(), value) == excluded.end())
-                allowed[count++] = value;
-        }
-    }
+    forEachDrawnCell(table, [&](qint16 value) {
+        if (std::find(excluded.begin(), excluded.end(), value) == excluded.end())
+            allowed[count++] = value;
+    });
     generator.reseed();
     const float u = generator.next();
     if (count == 0)

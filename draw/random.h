@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -28,20 +29,37 @@ protected:
     UniformRandom &operator=(const UniformRandom &) = default;
 };
 
-// The program's generator: re-seeded from the system clock at every try, mixed with a
-// counter so that two re-seedings within one clock tick never restart at the same state.
-// The engine is a SplitMix64 sequence: seeding it is one multiplication and a few
-// shifts, so a re-seed per try costs little more than the clock reading itself.
+// A clock reading in the clock's own ticks, whatever their length (1 ns, 100 ns, 1 us or
+// 15.625 ms); readings may stand still for many calls, or even go back.
+using ClockTicks = std::function<std::uint64_t()>;
+
+// The system clock's reading, in its own ticks since its epoch.
+[[nodiscard]] std::uint64_t systemClockTicks();
+
+// The program's generator, re-seeded from `clock` at every try. Every value it gives is
+// the output of one SplitMix64 sequence at a position of its own: re-seeding moves the
+// position forward to the clock reading where the clock is ahead of it, and otherwise
+// leaves it where the last try stopped; each value is read one position further on.
+// Positions therefore only ever increase, so no try reads a place of the sequence that an
+// earlier try read, whatever the clock does (stands still, ticks coarsely, goes back).
+// The output at position n is mix(n * golden ratio): multiplying by an odd constant and
+// mix() are both one-to-one on 64-bit numbers, so different positions give different
+// 64-bit outputs as well. A clock in nanoseconds reaches the end of the positions
+// (2^64) in the year 2554.
 class ClockSeededRandom final : public UniformRandom
 {
 public:
+    explicit ClockSeededRandom(ClockTicks clock = systemClockTicks);
+
     void reseed() override;
+    // The top 24 bits of nextBits() scaled by 2^-24: in [0, 1), exact in a float.
     [[nodiscard]] float next() override;
+    // The 64-bit output behind the next value, taking it as next() would.
+    [[nodiscard]] std::uint64_t nextBits();
 
 private:
-    std::uint64_t m_state = 0;
-    std::uint64_t m_lastSeed = 0;
-    std::uint64_t m_reseeds = 0;
+    ClockTicks m_clock;
+    std::uint64_t m_position = 0; // the last position read
 };
 
 // The index int(u * bound) for u from a generator, kept inside 0 .. bound - 1 whatever

@@ -114,22 +114,24 @@ void CommandsTest::drawRefusesABadHistory_data()
     QTest::addColumn<QByteArray>("history"); // empty: no history file at all
     QTest::addColumn<QStringList>("messageParts");
 
-    const QString path = QDir::toNativeSeparators(u"data/zenhonsuji.csv"_s);
     // %DATA% stands for the data folder under the test's working directory.
     QTest::newRow("missing") << QByteArray()
-                             << QStringList{u"見つかりません"_s, path, u"作業フォルダー"_s,
-                                            u"「%DATA%」"_s};
+                             << QStringList{u"zenhonsuji.csv が見つかりません。"_s,
+                                            u"\n探したフォルダー：%DATA%\n"_s,
+                                            u"起動したフォルダー"_s};
     QTest::newRow("not an integer")
         << QByteArray("1,2,3,4,5,6\r\n7,8,x9,10,11,12\r\n")
-        << QStringList{u"2 行目"_s, u"「x9」"_s, u"整数ではありません"_s};
-    QTest::newRow("ends inside a record")
-        << QByteArray("1,2,3,4,5,6\r\n7,8\r\n") << QStringList{u"記録の途中で終わっています"_s};
+        << QStringList{u"2\u00A0行目の「x9」は、数字として読めません。"_s,
+                       u"\nファイル：%DATA%"_s + QDir::separator() + u"zenhonsuji.csv\n"_s};
+    QTest::newRow("ends inside a record") << QByteArray("1,2,3,4,5,6\r\n7,8\r\n")
+                                          << QStringList{u"\n最後の回：7,8（2\u00A0行目）\n"_s};
     QByteArray many;
     for (int i = 0; i < 202; ++i)
         many += "1,2,3,4,5,6\r\n";
-    QTest::newRow("202 records") << many << QStringList{u"201 件まで"_s, u"古い記録を削除"_s};
+    QTest::newRow("202 records") << many
+                                 << QStringList{u"201\u00A0回分を超えています"_s, u"古い回"_s};
     QTest::newRow("one record") << QByteArray("1,2,3,4,5,6\r\n")
-                                << QStringList{u"6 個の異なる番号を抽選できません"_s};
+                                << QStringList{u"5\u00A0種類しかありません"_s};
 }
 
 void CommandsTest::drawRefusesABadHistory()

@@ -19,6 +19,9 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 using namespace pikodane;
 using namespace pikodane::test;
@@ -71,6 +74,60 @@ void compareWithCounts(const std::map<int, int> &observed, const std::map<int, i
              qPrintable(QStringLiteral("chi-square %1, bound %2").arg(chiSquare).arg(bound)));
 }
 
+// A clock that the test drives: simulated time in nanoseconds moves on by `perReading` at
+// each reading, and the clock shows it rounded down to its tick (none: it never moves),
+// counted in units of `unit` nanoseconds, as system clocks count in 1 ns, 100 ns or 1 us.
+struct SimulatedClock
+{
+    std::uint64_t tick = 0; // 0: frozen
+    std::uint64_t unit = 1;
+    std::uint64_t perReading = 0;
+    std::uint64_t now = std::uint64_t{1'767'225'600} * 1'000'000'000; // 2026-01-01, in ns
+
+    std::uint64_t read()
+    {
+        const std::uint64_t shown = tick == 0 ? 0 : now - now % tick;
+        now += perReading;
+        return shown / unit;
+    }
+};
+
+// Upper tail of the chi-square law with 5 degrees of freedom.
+double chiSquareTail5(double x)
+{
+    const double pi = 3.14159265358979323846;
+    return std::erfc(std::sqrt(x / 2)) + std::sqrt(2 * x / pi) * std::exp(-x / 2) * (1 + x / 3);
+}
+
+// The exact law of boxes 0 .. lastBox of a draw from `weights` (a value's count of cells in
+// columns 0 to 4): box 0 takes a value with chance count / cells, each later box takes one
+// of the values not shown yet with chance count / (the cells of those values). Returns,
+// for each box, each value's chance.
+std::vector<std::map<int, double>> exactLaw(const std::map<int, int> &weights, int lastBox)
+{
+    std::vector<std::map<int, double>> law(static_cast<std::size_t>(lastBox + 1));
+    std::vector<int> shown;
+    const std::function<void(double, int)> extend = [&](double chance, int left) {
+        const auto box = shown.size();
+        if (box == law.size())
+            return;
+        for (const auto &[value, count] : weights) {
+            if (std::find(shown.begin(), shown.end(), value) != shown.end())
+                continue;
+            const double taken = chance * count / left;
+            law[box][value] += taken;
+            shown.push_back(value);
+            extend(taken, left - count);
+            shown.pop_back();
+        }
+    };
+    int cells = 0;
+    for (const auto &[value, count] : weights)
+        cells += count;
+    extend(1.0, cells);
+    return law;
+}
+
 } // namespace
 
 class TestDraw : public QObject
@@ -91,6 +148,10 @@ private slots:
     void refusalLeavesBoxes_data();
     void refusalLeavesBoxes();
     void clockSeededRandom();
+    void triesNeverOverlap_data();
+    void triesNeverOverlap();
+    void drawFollowsExactLaw_data();
+    void drawFollowsExactLaw();
     void boxZeroFollowsCellCounts_data();
     void boxZeroFollowsCellCounts();
     void directPickFollowsCellCounts();
@@ -385,6 +446,105 @@ void TestDraw::clockSeededRandom()
         firsts << u1;
     }
     QVERIFY2(firsts.size() > 9900, qPrintable(QString::number(firsts.size())));
+}
+
+void TestDraw::triesNeverOverlap_data()
+{
+    QTest::addColumn<std::uint64_t>("tick");
+    QTest::addColumn<std::uint64_t>("unit");
+
+    // A try (one clock reading and two values) takes about 25 ns.
+    QTest::newRow("frozen clock") << std::uint64_t{0} << std::uint64_t{1};
+    QTest::newRow("100 ns ticks, counted in 100 ns") << std::uint64_t{100} << std::uint64_t{100};
+    QTest::newRow("1 us ticks, counted in us") << std::uint64_t{1000} << std::uint64_t{1000};
+    QTest::newRow("15.625 ms ticks, counted in 100 ns")
+        << std::uint64_t{15'625'000} << std::uint64_t{100};
+    QTest::newRow("15.625 ms ticks, counted in ns")
+        << std::uint64_t{15'625'000} << std::uint64_t{1};
+}
+
+void TestDraw::triesNeverOverlap()
+{
+    QFETCH(std::uint64_t, tick);
+    QFETCH(std::uint64_t, unit);
+
+    // No two tries may read the same place of the generator's sequence: then no 64-bit
+    // output ever comes twice, which chance alone would not do in a lifetime. Every fifth
+    // try takes one value only, as the direct pick does.
+    auto clock = std::make_shared<SimulatedClock>(SimulatedClock{tick, unit, 25});
+    ClockSeededRandom generator([clock] { return clock->read(); });
+    std::unordered_map<std::uint64_t, int> firstTry;
+    for (int attempt = 0; attempt < 200000; ++attempt) {
+        generator.reseed();
+        for (int value = 0; value < (attempt % 5 == 4 ? 1 : 2); ++value) {
+            const auto [at, fresh] = firstTry.try_emplace(generator.nextBits(), attempt);
+            QVERIFY2(fresh, qPrintable(QStringLiteral("try %1 reads an output of try %2")
+                                           .arg(attempt)
+                                           .arg(at->second)));
+        }
+    }
+}
+
+void TestDraw::drawFollowsExactLaw_data()
+{
+    QTest::addColumn<std::uint64_t>("tick");
+    QTest::addColumn<std::uint64_t>("unit");
+
+    // All the tries of one draw fall in one tick of a coarse clock; a click comes later.
+    QTest::newRow("frozen clock") << std::uint64_t{0} << std::uint64_t{1};
+    QTest::newRow("15.625 ms ticks") << std::uint64_t{15'625'000} << std::uint64_t{100};
+    QTest::newRow("1 us ticks") << std::uint64_t{1000} << std::uint64_t{1000};
+}
+
+void TestDraw::drawFollowsExactLaw()
+{
+    QFETCH(std::uint64_t, tick);
+    QFETCH(std::uint64_t, unit);
+
+    // Value 1 fills 640 of the 1005 cells, 2 to 6 fill 73 each: which number box 0 took
+    // changes the chances of every later box a lot, so a try that reuses a value of the
+    // try before shows at once.
+    QByteArray history;
+    for (int k = 2; k <= 6; ++k)
+        history += QByteArray("1,1,1,1,") + QByteArray::number(k) + ",90\r\n";
+    history = history.repeated(32) + QByteArray("2,3,4,5,6,91\r\n").repeated(41);
+    QBuffer buffer(&history);
+    buffer.open(QIODevice::ReadOnly);
+    HistoryTable table;
+    QCOMPARE(loadHistory(buffer, table), std::nullopt);
+    QCOMPARE(table.rowCount, 201);
+    constexpr int lastBox = 3;
+    const auto law = exactLaw(cellCounts(table), lastBox);
+
+    auto clock = std::make_shared<SimulatedClock>(SimulatedClock{tick, unit, 25});
+    ClockSeededRandom generator([clock] { return clock->read(); });
+    constexpr int draws = 20000;
+    std::vector<std::map<int, int>> observed(lastBox + 1);
+    for (int draw = 0; draw < draws; ++draw) {
+        FakeBoxes boxes;
+        qint16 current = 0;
+        drawNumbers(table, current, boxes, generator);
+        for (int box = 1; box <= lastBox; ++box)
+            ++observed[std::size_t(box)][boxes.texts[std::size_t(box)].toInt()];
+        clock->now += 2'000'000'000; // the next click, two seconds later
+    }
+    // Each box's six values against the exact law: a fair draw fails with a chance below
+    // one in a million.
+    QStringList failed;
+    for (int box = 1; box <= lastBox; ++box) {
+        QCOMPARE(law[std::size_t(box)].size(), std::size_t{6});
+        double chiSquare = 0;
+        for (const auto &[value, chance] : law[std::size_t(box)]) {
+            const double expected = draws * chance;
+            const double seen = observed[std::size_t(box)][value];
+            chiSquare += (seen - expected) * (seen - expected) / expected;
+        }
+        const double p = chiSquareTail5(chiSquare);
+        qInfo("box %d: chi-square %.1f over %d draws, p = %.3g", box, chiSquare, draws, p);
+        if (!(p > 1e-6))
+            failed << QStringLiteral("box %1: chi-square %2").arg(box).arg(chiSquare);
+    }
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(u"; ")));
 }
 
 void TestDraw::boxZeroFollowsCellCounts_data()

@@ -4,18 +4,34 @@
 // The history reader: accepted shapes, each refusal with its line and text, bounded
 // reading of huge input, the file wrapper, the drawability check and the messages.
 
+#include "drawcommand.h"
 #include "fakes.h"
 #include "historyload.h"
+#include "systemerror.h"
+#include "withoutpermissionoverride.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 using namespace pikodane;
 using namespace pikodane::test;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(pikodane::HistoryErrorKind)
 Q_DECLARE_METATYPE(pikodane::HistoryError)
+Q_DECLARE_METATYPE(pikodane::ReadProblem)
 
 namespace {
 
@@ -70,6 +86,44 @@ private:
     bool m_done = false;
 };
 
+const QString historyPath = u"data/zenhonsuji.csv"_s;
+
+// An empty working folder for one test, left again and removed at its end. `name`, in the
+// system's own bytes, is the folder's name inside a temporary one.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const char *name = "work")
+        : m_previous(QDir::currentPath())
+    {
+        if (!m_parent.isValid())
+            return;
+        const QByteArray path = QFile::encodeName(m_parent.path()) + '/' + name;
+#ifdef Q_OS_UNIX
+        m_entered = ::mkdir(path.constData(), 0700) == 0 && ::chdir(path.constData()) == 0;
+#else
+        m_entered =
+            QDir().mkpath(QFile::decodeName(path)) && QDir::setCurrent(QFile::decodeName(path));
+#endif
+    }
+    ~WorkingFolder()
+    {
+        QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir::setCurrent(m_previous);
+    }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+    [[nodiscard]] bool isValid() const
+    {
+        return m_entered;
+    }
+
+private:
+    QString m_previous;
+    QTemporaryDir m_parent;
+    bool m_entered = false;
+};
+
 std::optional<HistoryError> loadBytes(const QByteArray &bytes, HistoryTable &table)
 {
     QBuffer buffer;
@@ -117,10 +171,14 @@ private slots:
     void hugeInputStopsEarly_data();
     void hugeInputStopsEarly();
     void readFailure();
+    void fileErrors_data();
     void fileErrors();
+    void workingFolderNotInUtf8();
     void reloadFromShorterFile();
     void drawable_data();
     void drawable();
+    void hiddenCharacters_data();
+    void hiddenCharacters();
     void messages_data();
     void messages();
 };
@@ -270,29 +328,28 @@ void TestHistoryLoad::refused()
 void TestHistoryLoad::hugeInputStopsEarly_data()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<qint64>("readAtMost");
 
     constexpr qsizetype size = 20 << 20;
     QByteArray digitsAndCommas;
     digitsAndCommas.reserve(size);
     while (digitsAndCommas.size() < size)
         digitsAndCommas += "12,3,45,";
-    QTest::newRow("digits and commas on one line") << digitsAndCommas << qint64{16 << 10};
-    QTest::newRow("one endless number") << QByteArray(size, '7') << qint64{16 << 10};
-    QTest::newRow("binary") << QByteArray(size, '\0') << qint64{16 << 10};
-    QTest::newRow("blank lines") << QByteArray(size, '\n') << maxHistoryBytes + 1;
+    QTest::newRow("digits and commas on one line") << digitsAndCommas;
+    QTest::newRow("one endless number") << QByteArray(size, '7');
+    QTest::newRow("binary") << QByteArray(size, '\0');
+    QTest::newRow("blank lines") << QByteArray(size, '\n');
 }
 
 void TestHistoryLoad::hugeInputStopsEarly()
 {
     QFETCH(QByteArray, input);
-    QFETCH(qint64, readAtMost);
 
+    // One byte past the limit tells a file that is too large.
     QBuffer buffer(&input);
     buffer.open(QIODevice::ReadOnly);
     HistoryTable table;
     QVERIFY(loadHistory(buffer, table));
-    QVERIFY2(buffer.pos() <= readAtMost, QByteArray::number(buffer.pos()));
+    QVERIFY2(buffer.pos() <= maxHistoryBytes + 1, QByteArray::number(buffer.pos()));
 }
 
 void TestHistoryLoad::readFailure()
@@ -305,23 +362,131 @@ void TestHistoryLoad::readFailure()
     QCOMPARE(error->text, QStringLiteral("device unplugged"));
 }
 
+void TestHistoryLoad::fileErrors_data()
+{
+    QTest::addColumn<std::function<bool()>>("make"); // run in an empty working folder
+    QTest::addColumn<HistoryErrorKind>("kind");
+    QTest::addColumn<ReadProblem>("problem");
+    QTest::addColumn<QString>("systemError");    // the code's name; empty: none
+    QTest::addColumn<bool>("heldToPermissions"); // run without root's permission override
+
+    using K = HistoryErrorKind;
+    using P = ReadProblem;
+    const auto dataFolder = [] { return QDir().mkdir(u"data"_s); };
+    QTest::newRow("no data folder") << std::function<bool()>([] { return true; }) << K::Missing
+                                    << P::Missing << u"ENOENT"_s << false;
+    QTest::newRow("no file in the data folder")
+        << std::function<bool()>(dataFolder) << K::Missing << P::Missing << u"ENOENT"_s << false;
+    QTest::newRow("a folder") << std::function<bool()>([] { return QDir().mkpath(historyPath); })
+                              << K::CannotOpen << P::IsFolder << QString() << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("data is a file")
+        << std::function<bool()>([] { return writeFile(u"data"_s, "1,2,3,4,5,6\r\n"); })
+        << K::CannotOpen << P::NotAFolder << u"ENOTDIR"_s << false;
+    // Opening a pipe without a writer would wait for one; the window would freeze.
+    QTest::newRow("a named pipe") << std::function<bool()>([=] {
+        return dataFolder() && ::mkfifo("data/zenhonsuji.csv", 0600) == 0;
+    }) << K::CannotOpen << P::IsPipe
+                                  << QString() << false;
+    QTest::newRow("a socket") << std::function<bool()>([=] {
+        if (!dataFolder())
+            return false;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, "data/zenhonsuji.csv");
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        // The socket file stays when the socket is closed.
+        const bool bound =
+            fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd);
+        return bound;
+    }) << K::CannotOpen << P::IsSocket
+                              << u"ENXIO"_s << false;
+    for (const char *device : {"/dev/null", "/dev/zero"})
+        QTest::addRow("a link to %s", device) << std::function<bool()>([=] {
+            return dataFolder() && QFile::link(QString::fromLatin1(device), historyPath);
+        }) << K::CannotOpen << P::IsDevice << QString()
+                                              << false;
+    QTest::newRow("a link to itself") << std::function<bool()>([=] {
+        return dataFolder() && QFile::link(u"zenhonsuji.csv"_s, historyPath);
+    }) << K::CannotOpen << P::LinkLoop << u"ELOOP"_s
+                                      << false;
+    QTest::newRow("a link to nothing") << std::function<bool()>([=] {
+        return dataFolder() && QFile::link(u"gone.csv"_s, historyPath);
+    }) << K::CannotOpen << P::BrokenLink
+                                       << u"ENOENT"_s << false;
+    QTest::newRow("a file without read permission") << std::function<bool()>([] {
+        return writeFile(historyPath, records(2)) &&
+               QFile::setPermissions(historyPath, QFile::WriteOwner);
+    }) << K::CannotOpen << P::NoReadPermission << u"EACCES"_s
+                                                    << true;
+    QTest::newRow("a data folder without search permission") << std::function<bool()>([] {
+        return writeFile(historyPath, records(2)) &&
+               QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner);
+    }) << K::CannotOpen << P::FolderNotSearchable << u"EACCES"_s
+                                                             << true;
+#endif
+}
+
 void TestHistoryLoad::fileErrors()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    QFETCH(std::function<bool()>, make);
+    QFETCH(HistoryErrorKind, kind);
+    QFETCH(ReadProblem, problem);
+    QFETCH(QString, systemError);
+    QFETCH(bool, heldToPermissions);
+
+    WorkingFolder folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(make());
     HistoryTable table;
-
-    const auto missing = loadHistoryFile(dir.filePath(QStringLiteral("none.csv")), table);
-    QVERIFY(missing);
-    QCOMPARE(missing->kind, HistoryErrorKind::Missing);
-
-    const auto directory = loadHistoryFile(dir.path(), table);
-    QVERIFY(directory);
-    QVERIFY2(directory->kind == HistoryErrorKind::CannotOpen ||
-                 directory->kind == HistoryErrorKind::ReadFailed,
-             qPrintable(directory->text));
-    QVERIFY(!directory->text.isEmpty());
+    table.rowCount = 3;
+    std::optional<HistoryError> error;
+    {
+#ifdef Q_OS_LINUX
+        // Root reads files whatever their permissions; without that power it is held to them.
+        const WithoutFilePermissionOverride withoutOverride;
+#endif
+        QFile probe(historyPath);
+        if (heldToPermissions && probe.open(QIODevice::ReadOnly))
+            QSKIP("this user reads files without read permission");
+        error = loadHistoryFile(historyPath, table);
+    }
+    QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(error);
+    QCOMPARE(error->kind, kind);
+    QCOMPARE(error->problem, problem);
+    QCOMPARE(error->systemError == 0 ? QString() : systemErrorName(error->systemError),
+             systemError);
     QCOMPARE(table.rowCount, 0);
+}
+
+void TestHistoryLoad::workingFolderNotInUtf8()
+{
+#ifdef Q_OS_UNIX
+    // "テスト" in Shift_JIS, as unpacking a Windows archive leaves it: not valid UTF-8.
+    WorkingFolder folder("\x83\x65\x83\x58\x83\x67");
+    QVERIFY(folder.isValid());
+    // Relative paths only: the folder's name does not decode.
+    QVERIFY(QDir().mkdir(u"data"_s));
+    QFile file(historyPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(records(3)) > 0);
+    file.close();
+    HistoryTable table;
+    QCOMPARE(loadHistoryFile(historyFilePath(), table), std::nullopt);
+    QCOMPARE(table.rowCount, 3);
+
+    // Messages still name the folder, as well as its name can be shown.
+    QVERIFY(QFile::remove(historyPath));
+    const auto error = loadHistoryFile(historyFilePath(), table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, HistoryErrorKind::Missing);
+    QVERIFY(historyErrorMessage(*error, historyFilePath())
+                .contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"data"_s))));
+#else
+    QSKIP("a folder name that is not valid in the system's encoding cannot be made here");
+#endif
 }
 
 void TestHistoryLoad::reloadFromShorterFile()
@@ -378,62 +543,205 @@ void TestHistoryLoad::drawable()
     QCOMPARE(error->count, static_cast<int>(tooFew.split(u'、', Qt::SkipEmptyParts).size()));
 }
 
+void TestHistoryLoad::hiddenCharacters_data()
+{
+    QTest::addColumn<QByteArray>("input"); // UTF-8, after a byte-order mark
+    QTest::addColumn<uint>("hidden");      // the code the message names; 0: none
+
+    QTest::newRow("right-to-left override") << QByteArray("1,2\xE2\x80\xAE"
+                                                          "3,4")
+                                            << 0x202EU;
+    QTest::newRow("left-to-right isolate") << QByteArray("1,\xE2\x81\xA6"
+                                                         "2")
+                                           << 0x2066U;
+    QTest::newRow("Arabic letter mark") << QByteArray("\xD8\x9C"
+                                                      "1")
+                                        << 0x061CU;
+    QTest::newRow("control, then override") << QByteArray("1,\x1B[2\xE2\x80\xAE") << 0x001BU;
+    QTest::newRow("byte-order mark inside") << QByteArray("1,\xEF\xBB\xBF"
+                                                          "2")
+                                            << 0xFEFFU;
+    QTest::newRow("in a field too long") << QByteArray(40, 'a') + "\xE2\x80\xAE" << 0U;
+    QTest::newRow("letters only") << QByteArray("1,2,abc") << 0U;
+    QTest::newRow("full-width digit") << QByteArray("\xEF\xBC\x92") << 0U;
+}
+
+void TestHistoryLoad::hiddenCharacters()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(uint, hidden);
+
+    HistoryTable table;
+    const auto error = loadBytes("\xEF\xBB\xBF" + input, table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, HistoryErrorKind::NotAnInteger);
+    QCOMPARE(static_cast<uint>(error->hiddenCharacter), hidden);
+    const QString message = historyErrorMessage(*error, historyPath);
+    for (const QChar ch : message)
+        QVERIFY2(ch == u'\n' || !(ch.category() == QChar::Other_Control ||
+                                  ch.category() == QChar::Other_Format),
+                 qPrintable(QString::number(ch.unicode(), 16)));
+    if (hidden != 0)
+        QVERIFY2(message.contains(
+                     QStringLiteral("（U+%1）")
+                         .arg(QString::number(hidden, 16).rightJustified(4, u'0').toUpper())),
+                 qPrintable(message));
+}
+
 void TestHistoryLoad::messages_data()
 {
     QTest::addColumn<HistoryError>("error");
-    QTest::addColumn<QStringList>("mentions"); // besides the file's path
+    // {file} stands for the file's absolute path, {folder} for its folder's, and {detail}
+    // for the system's detail of the error's code, all as the platform writes them.
+    QTest::addColumn<QString>("expected");
 
     using K = HistoryErrorKind;
-    QTest::newRow("missing") << HistoryError{K::Missing, 0, {}, 0} << QStringList{};
-    QTest::newRow("cannot open") << HistoryError{K::CannotOpen, 0, QStringLiteral("denied"), 0}
-                                 << QStringList{QStringLiteral("denied")};
-    QTest::newRow("read failed") << HistoryError{K::ReadFailed, 0, QStringLiteral("I/O"), 0}
-                                 << QStringList{QStringLiteral("I/O")};
-    QTest::newRow("empty field") << HistoryError{K::EmptyField, 12, {}, 0}
-                                 << QStringList{QStringLiteral("12 行目")};
+    using P = ReadProblem;
+    const QString again = u"そのあと、起動し直さずに、もう一度「当たれ！！」を押してください。"_s;
+    const QString notAFile =
+        u"これを削除するか名前を変え、当選番号を書いたファイルを置いてください。\n"_s;
+    const QString fixLink = u"リンクが実際の履歴ファイルを指すように直してください。\n"_s;
+    const auto opening = [&](P problem, int code, const QString &reason, const QString &action) {
+        HistoryError error{K::CannotOpen, 0, {}, 0};
+        error.problem = problem;
+        error.systemError = code;
+        return std::pair{error, u"履歴ファイルを開けません。\nファイル：{file}\n理由："_s + reason +
+                                    action + again};
+    };
+    const auto row = [](const char *name, const std::pair<HistoryError, QString> &test) {
+        QTest::newRow(name) << test.first << test.second;
+    };
+
+    QTest::newRow("missing") << HistoryError{K::Missing, 0, {}, 0}
+                             << u"履歴ファイル zenhonsuji.csv が見つかりません。\n"
+                                u"探したフォルダー：{folder}\n"
+                                u"履歴ファイルは、起動したフォルダーの中の data フォルダーから"
+                                u"読みます。\n"
+                                u"このフォルダーに履歴ファイルを置いてください。\n"_s +
+                                    again;
+    row("a folder", opening(P::IsFolder, 0,
+                            u"この名前のものはファイルではなく、フォルダーです。\n"_s, notAFile));
+    row("a named pipe",
+        opening(P::IsPipe, 0, u"この名前のものはファイルではなく、名前付きパイプです。\n"_s,
+                notAFile));
+    row("a socket",
+        opening(P::IsSocket, ENXIO,
+                u"この名前のものはファイルではなく、ソケットです（{detail}）。\n"_s, notAFile));
+    row("a device",
+        opening(P::IsDevice, 0, u"この名前のものはファイルではなく、デバイスです。\n"_s, notAFile));
+    row("data is a file",
+        opening(P::NotAFolder, ENOTDIR,
+                u"data がフォルダーではなく、ファイルです（{detail}）。\n"_s,
+                u"data ファイルの名前を変え、data フォルダーを作ってください。\n"_s));
+    row("folder not searchable",
+        opening(P::FolderNotSearchable, EACCES,
+                u"フォルダーを開く権限がありません（{detail}）。\n"_s,
+                u"data フォルダーとその上のフォルダーに、開く権限を与えてください。\n"_s));
+    row("no read permission",
+        opening(P::NoReadPermission, EACCES, u"ファイルを読む権限がありません（{detail}）。\n"_s,
+                u"ファイルに読み取りの権限を与えてください。\n"_s));
+    row("link loop", opening(P::LinkLoop, ELOOP,
+                             u"シンボリックリンクが循環しています（{detail}）。\n"_s, fixLink));
+    row("broken link",
+        opening(P::BrokenLink, ENOENT,
+                u"シンボリックリンクの指す先にファイルがありません（{detail}）。\n"_s, fixLink));
+    row("in use", opening(P::InUse, 0, u"ほかのプログラムがファイルを使用中です。\n"_s,
+                          u"そのプログラムでファイルを閉じてください。\n"_s));
+    row("other",
+        opening(P::Other, ENOMEM, u"システムがファイルを開けませんでした（{detail}）。\n"_s,
+                u"原因を取り除いてください。\n"_s));
+
+    HistoryError readFailed{K::ReadFailed, 0, u"device unplugged"_s, 0};
+    const QString readFailedText =
+        u"履歴ファイルを読み込む途中で、エラーが起きました。\nファイル：{file}\n"
+        u"理由：ファイルの読み込みに失敗しました%1。\n"
+        u"ディスクやネットワークの接続を確かめてください。\n"_s +
+        again;
+    // A device's own words are English and never shown.
+    QTest::newRow("read failed, no code") << readFailed << readFailedText.arg(QString());
+    readFailed.problem = P::ReadError;
+    readFailed.systemError = EIO;
+    QTest::newRow("read failed") << readFailed << readFailedText.arg(u"（{detail}）"_s);
+
+    QTest::newRow("empty field")
+        << HistoryError{K::EmptyField, 12, {}, 0}
+        << u"履歴ファイルの 12\u00A0行目に、数字のない欄があります。\nファイル：{file}\n"
+           u"数字を書き込むか、余分なカンマを消してください。\n"_s +
+               again;
+    const QString notAnInteger =
+        u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。\nファイル：{file}\n"
+        u"数字は半角の整数で書き、カンマで区切ってください。\n全角数字や小数は使えません。\n"_s +
+        again;
     QTest::newRow("not an integer")
-        << HistoryError{K::NotAnInteger, 7, QStringLiteral("x%1"), 0}
-        << QStringList{QStringLiteral("7 行目"), QStringLiteral("「x%1」")};
-    QTest::newRow("out of range") << HistoryError{K::OutOfRange, 3, QStringLiteral("99999"), 0}
-                                  << QStringList{QStringLiteral("3 行目"),
-                                                 QStringLiteral("「99999」")};
+        << HistoryError{K::NotAnInteger, 7, u"x%1"_s, 0} << notAnInteger.arg(u"7"_s, u"x%1"_s);
+    QTest::newRow("not an integer, far down") << HistoryError{K::NotAnInteger, 1048578, u"x"_s, 0}
+                                              << notAnInteger.arg(u"1,048,578"_s, u"x"_s);
+    const QString hidden =
+        u"履歴ファイルの 3\u00A0行目の欄に、目に見えない文字（U+%1）があります。\n"
+        u"ファイル：{file}\nその欄を消して、半角数字で書き直してください。\n"_s +
+        again;
+    for (const char32_t code : {U'\u202E', U'\u0001', U'\uFEFF', U'\u061C'}) {
+        HistoryError error{K::NotAnInteger, 3, u"1\uFFFD2"_s, 0};
+        error.hiddenCharacter = code;
+        QTest::addRow("hidden U+%04X", static_cast<unsigned>(code))
+            << error
+            << hidden.arg(
+                   QString::number(static_cast<uint>(code), 16).rightJustified(4, u'0').toUpper());
+    }
+    QTest::newRow("out of range")
+        << HistoryError{K::OutOfRange, 3, u"99999"_s, 0}
+        << u"履歴ファイルの 3\u00A0行目の「99999」は、扱える範囲を超えています。\n"
+           u"ファイル：{file}\n扱える範囲は -32768～32767 です。\n"
+           u"正しい当選番号に直してください。\n"_s +
+               again;
     QTest::newRow("ends inside a record")
-        << HistoryError{K::EndsInsideRecord, 9, QStringLiteral("7,8"), 2}
-        << QStringList{QStringLiteral("9 行目"), QStringLiteral("「7,8」"), QStringLiteral("2 個")};
+        << HistoryError{K::EndsInsideRecord, 9, u"7,8"_s, 2}
+        << u"履歴ファイルの最後の回は、数字が 2\u00A0個しかありません（1\u00A0回分は "
+           u"6\u00A0個）。\n"
+           u"ファイル：{file}\n最後の回：7,8（9\u00A0行目）\n"
+           u"足りない数字を書き足すか、その回を消してください。\n"_s +
+               again;
     QTest::newRow("too many records")
-        << HistoryError{K::TooManyRecords, 202, QStringLiteral("30"), 201}
-        << QStringList{QStringLiteral("201 件まで"), QStringLiteral("202 行目"),
-                       QStringLiteral("「30」"), QStringLiteral("古い記録を削除")};
-    QTest::newRow("too large") << HistoryError{K::TooLarge, 5000, {}, 1048576}
-                               << QStringList{QStringLiteral("1048576 バイト"),
-                                              QStringLiteral("5000 行目")};
-    QTest::newRow("no records") << HistoryError{K::TooFewNumbers, 0, {}, 0}
-                                << QStringList{QStringLiteral("記録がない")};
+        << HistoryError{K::TooManyRecords, 202, u"30"_s, 201}
+        << u"履歴ファイルの当選番号が 201\u00A0回分を超えています。\nファイル：{file}\n"
+           u"202\u00A0回分目は 202\u00A0行目の「30」からです。\n"
+           u"古い回（ファイルの先頭の行）から削除してください。\n"_s +
+               again;
+    QTest::newRow("too large")
+        << HistoryError{K::TooLarge, 5000, {}, 1048576}
+        << u"履歴ファイルが大きすぎます（1\u00A0MB を超えています）。\nファイル：{file}\n"
+           u"読み込めるのは 201\u00A0回分までです。\n"
+           u"中身が当選番号の履歴か確かめ、余分な空白や空行を削除してください。\n"_s +
+               again;
+    QTest::newRow("no records")
+        << HistoryError{K::TooFewNumbers, 0, {}, 0}
+        << u"履歴ファイルに当選番号が 1\u00A0回分もないため、抽選できません。\nファイル：{file}\n"
+           u"1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを半角数字とカンマで書いてください。\n"_s +
+               again;
     QTest::newRow("too few numbers")
-        << HistoryError{K::TooFewNumbers, 0, QStringLiteral("1、2"), 2}
-        << QStringList{QStringLiteral("2 個（1、2）"), QStringLiteral("抽選できません")};
+        << HistoryError{K::TooFewNumbers, 0, u"1、2"_s, 2}
+        << u"履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が 2\u00A0種類しかありません。\n"
+           u"ファイル：{file}\n見つかった数字：1、2\n"
+           u"6\u00A0つの異なる番号を抽選するには、当選番号を書き足してください。\n"_s +
+               again;
 }
 
 void TestHistoryLoad::messages()
 {
     QFETCH(HistoryError, error);
-    QFETCH(QStringList, mentions);
+    QFETCH(QString, expected);
 
     // A folder name with placeholders: substituting one argument at a time would
-    // replace them with later arguments.
-    const QString path = QDir::current().filePath(QStringLiteral("%2 履歴 %3/data/zenhonsuji.csv"));
-    const QString message = historyErrorMessage(error, path);
-    QVERIFY2(message.contains(QStringLiteral("「") + QDir::toNativeSeparators(path) +
-                              QStringLiteral("」")),
-             qPrintable(message));
-    for (const QString &mention : mentions)
-        QVERIFY2(message.contains(mention), qPrintable(message));
-
-    // A relative path is named in full.
-    const QString relative = historyErrorMessage(error, QStringLiteral("data/zenhonsuji.csv"));
-    QVERIFY2(relative.contains(QDir::toNativeSeparators(
-                 QDir::current().absoluteFilePath(QStringLiteral("data/zenhonsuji.csv")))),
-             qPrintable(relative));
+    // replace them with later arguments. A relative path is named in full.
+    for (const QString &path : {QDir::current().filePath(u"%2 履歴 %3/data/zenhonsuji.csv"_s),
+                                u"data/zenhonsuji.csv"_s}) {
+        const QFileInfo info(path);
+        QString wanted = expected;
+        wanted.replace(u"{file}"_s, QDir::toNativeSeparators(info.absoluteFilePath()))
+            .replace(u"{folder}"_s, QDir::toNativeSeparators(info.absolutePath()))
+            .replace(u"{detail}"_s, systemErrorDetail(error.systemError));
+        QCOMPARE(historyErrorMessage(error, path), wanted);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestHistoryLoad)

@@ -23,6 +23,10 @@
 #include <functional>
 #include <iterator>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -105,15 +109,18 @@ void HistoryFaultsTest::drawSpoilDrawMend(const std::function<bool()> &spoil,
     QCOMPARE(driver.messages().size(), 1);
     const QString message = driver.texts().first();
     const QString file = QDir::toNativeSeparators(QDir::current().absoluteFilePath(historyPath));
-    QVERIFY2(message.startsWith(u"履歴ファイル「"_s + file + u"」"_s), qPrintable(message));
+    QVERIFY2(message.startsWith(u"履歴ファイル"_s), qPrintable(message));
+    QVERIFY2(message.contains(u"\nファイル："_s + file + u"\n"_s), qPrintable(message));
     for (const QString &part : expected)
         QVERIFY2(message.contains(part), qPrintable(message + u" lacks "_s + part));
     QCOMPARE(shownTexts(*window), before);
 
     // The program goes on: once the file is good again, the next click draws.
     QFileInfo info(historyPath);
-    if (info.isDir())
+    if (info.isDir() && !info.isSymLink())
         QVERIFY(QDir(historyPath).removeRecursively());
+    else if (!info.isFile() || info.isSymLink()) // a pipe would block the writing below
+        QVERIFY(QFile::remove(historyPath));
     QFile::setPermissions(historyPath, QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(writeHistory(exampleHistory()));
     for (int i = 0; i < 6; ++i)
@@ -132,26 +139,44 @@ void HistoryFaultsTest::historyGoesBadMidRun_data()
     const qsizetype secondLine = history.indexOf('\n') + 1;
     constexpr qint64 fiftyMegabytes = qint64{50} << 20;
 
-    QTest::newRow("replaced by a folder") << std::function<bool()>([] {
-        return QFile::remove(historyPath) && QDir().mkdir(historyPath);
-    }) << QStringList{u"開けません"_s};
+    QTest::newRow("replaced by a folder")
+        << std::function<bool()>(
+               [] { return QFile::remove(historyPath) && QDir().mkdir(historyPath); })
+        << QStringList{u"開けません。"_s,
+                       u"理由：この名前のものはファイルではなく、フォルダーです。"_s};
+#ifdef Q_OS_UNIX
+    // Opening a pipe with no writer would wait for one, and the window would freeze.
+    QTest::newRow("replaced by a named pipe")
+        << std::function<bool()>([] {
+               return QFile::remove(historyPath) && ::mkfifo("data/zenhonsuji.csv", 0600) == 0;
+           })
+        << QStringList{u"開けません。"_s,
+                       u"理由：この名前のものはファイルではなく、名前付きパイプです。"_s};
+    // An endless device is refused before any reading, not read up to the size limit.
+    QTest::newRow("replaced by a link to /dev/zero")
+        << std::function<bool()>([] {
+               return QFile::remove(historyPath) && QFile::link(u"/dev/zero"_s, historyPath);
+           })
+        << QStringList{u"開けません。"_s,
+                       u"理由：この名前のものはファイルではなく、デバイスです。"_s};
+#endif
     QTest::newRow("cut in the middle of a record")
         << std::function<bool()>([=] { return writeHistory(history.left(secondLine + 4)); })
-        << QStringList{u"記録の途中で終わっています"_s, u"2 行目"_s};
+        << QStringList{u"最後の回は"_s, u"（2\u00A0行目）"_s};
     QTest::newRow("cut in the middle of a line end")
         << std::function<bool()>([=] { return writeHistory(history.left(secondLine - 1)); })
-        << QStringList{u"異なる数値が 5 個"_s, u"抽選できません"_s};
+        << QStringList{u"異なる数字が 5\u00A0種類しかありません"_s};
     QTest::newRow("cut to nothing") << std::function<bool()>([] { return writeHistory({}); })
-                                    << QStringList{u"記録がないため"_s};
+                                    << QStringList{u"1\u00A0回分もないため"_s};
     QTest::newRow("one 50 MB line of records") << std::function<bool()>([] {
         return pikodane::fixtures::writeRepeated(historyPath, "12,34,5,40,7,", fiftyMegabytes);
-    }) << QStringList{u"記録が多すぎます"_s, u"1 行目"_s};
+    }) << QStringList{u"201\u00A0回分を超えています"_s, u"1\u00A0行目"_s};
     QTest::newRow("one 50 MB number") << std::function<bool()>([] {
         return pikodane::fixtures::writeRepeated(historyPath, "1234567890", fiftyMegabytes);
-    }) << QStringList{u"扱える範囲"_s, u"1 行目"_s};
+    }) << QStringList{u"扱える範囲"_s, u"1\u00A0行目"_s};
     QTest::newRow("one 50 MB line of blanks") << std::function<bool()>([] {
         return pikodane::fixtures::writeRepeated(historyPath, " \t", fiftyMegabytes);
-    }) << QStringList{u"大きすぎます"_s, u"1 行目"_s};
+    }) << QStringList{u"大きすぎます"_s, u"1\u00A0MB"_s};
 }
 
 void HistoryFaultsTest::historyGoesBadMidRun()
@@ -175,7 +200,7 @@ void HistoryFaultsTest::historyMadeUnreadable()
     }
     QVERIFY(QFile::setPermissions(historyPath, QFile::ReadOwner | QFile::WriteOwner));
     drawSpoilDrawMend([] { return QFile::setPermissions(historyPath, QFile::WriteOwner); },
-                      {u"開けません"_s, u"理由"_s});
+                      {u"開けません。"_s, u"理由：ファイルを読む権限がありません"_s});
 }
 
 int main(int argc, char **argv)

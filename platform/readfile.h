@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// Reading the start of a file that the user keeps, without ever blocking: the file is
+// opened without waiting (a named pipe with no writer, a device), its kind is checked on
+// the open handle, and only a plain file on a disk is read. readfile_posix.cpp and
+// readfile_win.cpp implement it; the build picks one.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace pikodane {
+
+// What stopped the reading, sorted into the cases the user can do something about.
+enum class ReadProblem
+{
+    Missing,             // nothing at all exists at the path
+    BrokenLink,          // a symbolic link to nothing
+    NotAFolder,          // a part of the path that must be a folder is a file
+    FolderNotSearchable, // a folder on the way may not be opened (no search permission)
+    NoReadPermission,    // the file exists but may not be read
+    LinkLoop,            // symbolic links that lead round in a circle, or too many of them
+    IsFolder,            // the path names a folder
+    IsPipe,              // a named pipe
+    IsSocket,            // a socket
+    IsDevice,            // a device, such as /dev/null or a terminal
+    InUse,               // another program holds it locked (Windows)
+    ReadError,           // opened, but reading failed
+    Other,               // any other failure to open; systemError says which
+};
+
+struct ReadFailure
+{
+    ReadProblem problem = ReadProblem::Other;
+    int systemError = 0; // errno, or GetLastError() on Windows; 0 where the system gave none
+};
+
+// Opens the file at `path` (relative paths are taken from the working folder without ever
+// decoding its name) and reads its first `maxBytes` bytes, or all of it when shorter, into
+// `contents`; the file is closed again before returning. On failure `contents` is empty.
+[[nodiscard]] std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes,
+                                                       QByteArray &contents);
+
+} // namespace pikodane
