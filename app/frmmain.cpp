@@ -12,15 +12,57 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include <limits>
 
 namespace {
+
+// The program's message box. Its texts are broken by the program itself, one sentence or
+// one path a line. QMessageBox wraps any text wider than 500 pixels again, and Japanese
+// wraps between any two characters, so that verbs and folder names came apart; this box
+// keeps every line whole as long as the screen is wide enough for the longest.
+class MessageBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // QMessageBox sizes itself, wrapping the text at its own width, when it is shown and
+    // at every layout request; each time the lines are then laid out whole again.
+    bool event(QEvent *event) override
+    {
+        const bool result = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+            keepLinesWhole();
+        return result;
+    }
+
+private:
+    void keepLinesWhole()
+    {
+        auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (label == nullptr || !label->wordWrap())
+            return;
+        label->setWordWrap(false);
+        layout()->activate();
+        const QSize whole = layout()->totalMinimumSize();
+        const int frame = frameGeometry().width() - geometry().width();
+        if (whole.width() + frame > screen()->availableGeometry().width()) {
+            label->setWordWrap(true); // wider than the screen: wrapped it must be
+        } else {
+            setFixedSize(whole);
+        }
+        // The change of wrapping asked for a new layout, which would size the box again.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
 
 constexpr QSize clientSize(411, 266);
 constexpr QColor yellow(255, 255, 0);
@@ -161,7 +203,7 @@ QString frmmain::note() const
 
 void frmmain::showMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("pikodane"), text, QMessageBox::Ok, this);
+    MessageBox box(QMessageBox::NoIcon, QStringLiteral("pikodane"), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("message"));
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -82,6 +82,8 @@ private slots:
     void shortcutsWhileComposing();
     void clearingTouchesNoFile();
     void messageBox();
+    void messageLinesStayWhole_data();
+    void messageLinesStayWhole();
     void qtTextsAreJapanese();
     void buttonFace_data();
     void buttonFace();
@@ -363,6 +365,33 @@ void FrmmainTest::messageBox()
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QVERIFY(seen.modal);
+}
+
+void FrmmainTest::messageLinesStayWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    // Japanese breaks between any two characters, so a box that wraps its text at a
+    // width of its own breaks verbs and folder names apart. The program breaks its
+    // messages itself, one sentence or one path a line.
+    QTest::newRow("long sentence")
+        << u"ログファイルの名前が通常のファイルではなく端末などのデバイスを指しているため、"
+           "保存できませんでした。\nログファイルは変更されていません。"_s;
+    QTest::newRow("path of Japanese folder names")
+        << u"履歴ファイルを開けません。\nファイル：/home/利用者/とても長い名前のフォルダー/"
+           "さらに長い名前のサブフォルダー/ロト6の予想/data/zenhonsuji.csv"_s;
+}
+
+void FrmmainTest::messageLinesStayWhole()
+{
+    QFETCH(QString, text);
+    const auto window = showFreshWindow();
+    MessageDriver driver;
+    window->showMessage(text);
+
+    QCOMPARE(driver.messages().size(), 1);
+    QCOMPARE(driver.messages().first().text, text);
+    QVERIFY2(driver.messages().first().brokenLines.isEmpty(),
+             qPrintable(driver.messages().first().brokenLines.join(u"\n"_s)));
 }
 
 void FrmmainTest::qtTextsAreJapanese()

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -162,8 +164,19 @@ void MessageDriver::answer()
     if (box == nullptr || !box->isVisible())
         return;
     QAbstractButton *ok = box->button(QMessageBox::Ok);
+    QStringList broken;
+    if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        const QFontMetrics metrics(label->font());
+        for (const QString &line : box->text().split(u'\n')) {
+            if (metrics.horizontalAdvance(line) > label->contentsRect().width())
+                broken << line;
+        }
+    } else {
+        broken << QStringLiteral("(no label in the box)");
+    }
     m_messages.append({box->windowTitle(), box->text(), box->standardButtons(),
-                       ok != nullptr ? ok->text() : QString(), box->icon(), box->isModal()});
+                       ok != nullptr ? ok->text() : QString(), box->icon(), box->isModal(),
+                       broken});
     if (ok != nullptr)
         ok->click();
     else

@@ -76,6 +76,9 @@ struct SeenMessage
     QString okText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool modal = false;
+    // The lines of the text (split at its line breaks) too wide for the box's label, so
+    // that the box broke them over more than one line.
+    QStringList brokenLines;
 };
 
 // Answers every modal message box that opens while it lives, by pressing its OK
