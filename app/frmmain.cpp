@@ -132,7 +132,7 @@ void frmmain::createControls()
         box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         box->setFont(pikodane::fitTwoDigits(numberFont, *box));
         box->setMaxLength(noLimit);
-        box->setAccessibleName(QStringLiteral("番号%1").arg(i + 1));
+        box->setAccessibleName(QStringLiteral("番号 %1").arg(i + 1));
         box->setAccessibleDescription(QStringLiteral("%1 番目に抽選された番号").arg(i + 1));
         txtnumber[static_cast<std::size_t>(i)] = box;
     }

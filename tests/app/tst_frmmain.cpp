@@ -217,7 +217,7 @@ void FrmmainTest::accessibleNames_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("cmdatare") << u"cmdatare"_s << u"当たれ！！"_s;
     for (int i = 0; i < 6; ++i)
-        QTest::addRow("txtnumber_%d", i) << u"txtnumber_%1"_s.arg(i) << u"番号%1"_s.arg(i + 1);
+        QTest::addRow("txtnumber_%d", i) << u"txtnumber_%1"_s.arg(i) << u"番号 %1"_s.arg(i + 1);
     QTest::newRow("txtbikou") << u"txtbikou"_s << u"備考"_s;
 }
 
