@@ -235,9 +235,14 @@ std::optional<HistoryError> parseHistory(QByteArrayView bytes, HistoryTable &tab
 std::optional<HistoryError> loadHistory(QIODevice &device, HistoryTable &table)
 {
     table.rowCount = 0;
-    QByteArray bytes(maxHistoryBytes + 1, Qt::Uninitialized);
+    // At most one byte more than the limit, in a buffer that grows as the bytes come, so
+    // that a short history takes no more memory than it needs.
+    constexpr qint64 limit = maxHistoryBytes + 1;
+    QByteArray bytes;
     qint64 total = 0;
-    while (total < bytes.size()) {
+    while (total < limit) {
+        if (total == bytes.size())
+            bytes.resize(std::min(limit, std::max<qint64>(4096, 2 * total)));
         const qint64 got = device.read(bytes.data() + total, bytes.size() - total);
         if (got < 0)
             return HistoryError{HistoryErrorKind::ReadFailed, 0, device.errorString(), 0};
