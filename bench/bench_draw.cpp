@@ -260,9 +260,9 @@ int main(int argc, char **argv)
     ratio(reporter, "same with repeated tries only (no direct pick) vs plain",
           "load_and_rejection_draw/skewed", "load_and_draw/201_records", "for comparison");
     ratio(reporter, "refusing 100 MB of digits and commas vs 201-record load",
-          "refuse/100MB_digits_and_commas", "load/201_records", "goal about 1x");
+          "refuse/100MB_digits_and_commas", "load/201_records", "one bounded read, goal < 5x");
     ratio(reporter, "refusing 100 MB, one endless number vs 201-record load",
-          "refuse/100MB_one_number", "load/201_records", "goal about 1x");
+          "refuse/100MB_one_number", "load/201_records", "one bounded read, goal < 5x");
     std::printf("peak RSS: %ld kB at start, %ld kB after writing the 100 MB files\n", startPeak,
                 afterFilesPeak);
     for (const auto &[name, peak] : peaks)
