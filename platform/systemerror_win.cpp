@@ -8,7 +8,7 @@
 #include <array>
 #include <utility>
 
-#include <windows.h>
+#include "win32.h"
 
 namespace pikodane {
 

@@ -1,0 +1,15 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// <windows.h> as the platform layer's Windows files take it: without the min and max
+// macros, which would break std::min and std::max, and without the rarely used parts.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
