@@ -12,7 +12,7 @@ PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n)
 # What the Debian package is made with: dpkg-shlibdeps finds its libraries, file its programs.
 PIKODANE_PACKAGE_PACKAGES=(dpkg-dev file)
 PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 "${PIKODANE_PACKAGE_PACKAGES[@]}"
-    desktop-file-utils lintian appstream)
+    desktop-file-utils lintian appstream locales)
 # The quality gates of scripts/test: the fuzz build, static analysis, the benchmarks, the
 # Windows compile check (scripts/check-windows) and the format check.
 PIKODANE_CHECK_PACKAGES=(clang libclang-rt-14-dev clang-tidy cppcheck libbenchmark-dev libxcb1-dev
@@ -37,6 +37,19 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
         "${missing[@]}" >/dev/null
+}
+
+# Generates the given locale (such as ja_JP.UTF-8) where it is not there yet; the tests of
+# what the program says under a Japanese locale need it. Needs the package locales.
+ensure_locale() {
+    local name=$1
+    local normalized
+    normalized=$(printf '%s' "$name" | tr 'A-Z' 'a-z' | sed 's/utf-8$/utf8/')
+    locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$normalized" && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    say "generating the locale $name"
+    "${sudo[@]}" localedef -i "${name%%.*}" -f "${name#*.}" "$name"
 }
 
 # configure_folder DIR [cmake options...]: configures DIR once, and again only when the
