@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 
@@ -20,13 +21,11 @@ namespace {
 
 bool hasJapanese(const QString &text)
 {
-    for (const QChar ch : text) {
+    return std::ranges::any_of(text, [](QChar ch) {
         const QChar::Script script = ch.script();
-        if (script == QChar::Script_Hiragana || script == QChar::Script_Katakana ||
-            script == QChar::Script_Han)
-            return true;
-    }
-    return false;
+        return script == QChar::Script_Hiragana || script == QChar::Script_Katakana ||
+               script == QChar::Script_Han;
+    });
 }
 
 } // namespace
