@@ -64,19 +64,6 @@ QFont fitTwoDigits(const QFont &font, const QLineEdit &box)
     return fitted;
 }
 
-bool installQtJapanese()
-{
-    // "qt_ja" is the catalog of all of Qt's modules: on Debian a small file that pulls in
-    // qtbase_ja (qt6-translations-l10n), on Windows the one file windeployqt merges.
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qt_ja"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-        QCoreApplication::installTranslator(translator))
-        return true;
-    delete translator;
-    return false;
-}
-
 namespace {
 
 // What Qt said while the application was being made, to pass on once it is made.
@@ -99,6 +86,19 @@ QString displayName(const char *variable)
     return value.isEmpty() ? QStringLiteral("なし") : value;
 }
 
+// The line, in Japanese and then in English, that says no display could be opened, naming
+// the displays that the environment asked for.
+QString noDisplayMessage()
+{
+    const QString display = displayName("DISPLAY");
+    const QString wayland = displayName("WAYLAND_DISPLAY");
+    return QStringLiteral("pikodane: 画面に接続できないため、起動できませんでした"
+                          "（DISPLAY：%1、WAYLAND_DISPLAY：%2）。"
+                          "デスクトップの中の端末から起動してください。\n"
+                          "pikodane: cannot open a display; start it from a desktop session.\n")
+        .arg(display, wayland);
+}
+
 // Qt reports a platform it cannot open as a fatal message, and aborts after it.
 void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
@@ -110,18 +110,23 @@ void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const Q
     heldMessages().push_back({type, QByteArray(context.category), text});
 }
 
-} // namespace
-
-QString noDisplayMessage()
+// Installs Qt's own Japanese texts (context menus, standard buttons, Qt's error texts)
+// from where QLibraryInfo says Qt's translations are, whatever the locale: the interface
+// is Japanese only. False, and Qt's texts stay English, when the catalog is missing.
+bool installQtJapanese()
 {
-    const QString display = displayName("DISPLAY");
-    const QString wayland = displayName("WAYLAND_DISPLAY");
-    return QStringLiteral("pikodane: 画面に接続できないため、起動できませんでした"
-                          "（DISPLAY：%1、WAYLAND_DISPLAY：%2）。"
-                          "デスクトップの中の端末から起動してください。\n"
-                          "pikodane: cannot open a display; start it from a desktop session.\n")
-        .arg(display, wayland);
+    // "qt_ja" is the catalog of all of Qt's modules: on Debian a small file that pulls in
+    // qtbase_ja (qt6-translations-l10n), on Windows the one file windeployqt merges.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qt_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator))
+        return true;
+    delete translator;
+    return false;
 }
+
+} // namespace
 
 std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
 {

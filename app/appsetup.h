@@ -26,19 +26,11 @@ namespace pikodane {
 // would not fit a 57-pixel box; the face and the size stay as asked.
 [[nodiscard]] QFont fitTwoDigits(const QFont &font, const QLineEdit &box);
 
-// Installs Qt's own Japanese texts (context menus, standard buttons, Qt's error texts)
-// from where QLibraryInfo says Qt's translations are, whatever the locale: the interface
-// is Japanese only. False, and Qt's texts stay English, when the catalog is missing.
-bool installQtJapanese();
-
-// The line, in Japanese and then in English, that says no display could be opened, naming
-// the displays that the environment asked for.
-[[nodiscard]] QString noDisplayMessage();
-
 // Makes the program's QApplication. Where no display can be opened (none named, or a
 // server that does not answer), Qt would print its own lines and abort; this prints
-// noDisplayMessage() to standard error and exits with status 1 instead. What Qt says
-// while it starts is held back, and passed on once the application is made.
+// one line, in Japanese and then in English, to standard error and exits with status 1
+// instead. What Qt says while it starts is held back, and passed on once the application
+// is made.
 [[nodiscard]] std::unique_ptr<QApplication> openApplication(int &argc, char **argv);
 
 // Application-wide settings shared by the program and its widget tests: names, Qt's
