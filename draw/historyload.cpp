@@ -343,6 +343,7 @@ OpenReason openReason(ReadProblem problem)
                 QStringLiteral("そのプログラムでファイルを閉じてください。")};
     case ReadProblem::Missing:
     case ReadProblem::ReadError:
+    case ReadProblem::SystemFile:
     case ReadProblem::Other:
         break;
     }

@@ -103,6 +103,7 @@ QString causeText(const AppendFailure &failure)
     case AppendProblem::FolderMissing:
         return QStringLiteral("保存先のフォルダーが見つからないため、保存できませんでした。");
     case AppendProblem::AccessDenied:
+    case AppendProblem::NoReadPermission:
         return QStringLiteral("保存先に書き込む権限がないため、保存できませんでした。");
     case AppendProblem::ReadOnly:
         return QStringLiteral("保存先のドライブが読み取り専用のため、保存できませんでした。");

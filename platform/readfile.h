@@ -30,6 +30,8 @@ enum class ReadProblem
     IsDevice,            // a device, such as /dev/null or a terminal
     InUse,               // another program holds it locked (Windows)
     ReadError,           // opened, but reading failed
+    SystemFile,          // a file the system makes up (under /proc, say) that refuses a plain
+                         // read (EIO, EINVAL): not a history the user keeps
     Other,               // any other failure to open; systemError says which
 };
 
