@@ -47,4 +47,29 @@ struct ReadFailure
 [[nodiscard]] std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes,
                                                        QByteArray &contents);
 
+// A failure that readFileStart makes up on purpose, so that tests can check what happens
+// when reading a plain file fails halfway (a disk or network error). Only tests set one.
+struct ReadFault
+{
+    // The bytes read before the read fails with the system's I/O error (EIO on POSIX,
+    // ERROR_IO_DEVICE on Windows).
+    qint64 bytesBeforeFailure = 0;
+};
+
+// The fault in force; none unless a test has set one.
+[[nodiscard]] const std::optional<ReadFault> &readFault();
+
+// Sets the fault for the reads that follow until it is reset; for tests only.
+class ScopedReadFault
+{
+public:
+    explicit ScopedReadFault(ReadFault fault);
+    ~ScopedReadFault();
+    ScopedReadFault(const ScopedReadFault &) = delete;
+    ScopedReadFault &operator=(const ScopedReadFault &) = delete;
+
+private:
+    std::optional<ReadFault> m_previous;
+};
+
 } // namespace pikodane

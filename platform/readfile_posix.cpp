@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -80,9 +81,18 @@ std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes
     } else {
         contents.resize(maxBytes);
         qsizetype total = 0;
+        const std::optional<ReadFault> &fault = readFault();
         while (total < maxBytes) {
+            qsizetype wanted = maxBytes - total;
+            if (fault) {
+                if (fault->bytesBeforeFailure <= total) {
+                    failure = ReadFailure{ReadProblem::ReadError, EIO};
+                    break;
+                }
+                wanted = std::min<qsizetype>(wanted, fault->bytesBeforeFailure - total);
+            }
             const ssize_t got =
-                ::read(fd, contents.data() + total, static_cast<std::size_t>(maxBytes - total));
+                ::read(fd, contents.data() + total, static_cast<std::size_t>(wanted));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {

@@ -69,9 +69,18 @@ std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes
     } else {
         contents.resize(maxBytes);
         qsizetype total = 0;
+        const std::optional<ReadFault> &fault = readFault();
         while (total < maxBytes) {
             DWORD got = 0;
-            const auto wanted = static_cast<DWORD>(std::min<qsizetype>(maxBytes - total, 1 << 30));
+            qsizetype room = std::min<qsizetype>(maxBytes - total, 1 << 30);
+            if (fault) {
+                if (fault->bytesBeforeFailure <= total) {
+                    failure = ReadFailure{ReadProblem::ReadError, codeOf(ERROR_IO_DEVICE)};
+                    break;
+                }
+                room = std::min<qsizetype>(room, fault->bytesBeforeFailure - total);
+            }
+            const auto wanted = static_cast<DWORD>(room);
             if (!ReadFile(file, contents.data() + total, wanted, &got, nullptr)) {
                 failure = ReadFailure{ReadProblem::ReadError, codeOf(GetLastError())};
                 break;
