@@ -13,8 +13,8 @@ PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n)
 PIKODANE_PACKAGE_PACKAGES=(dpkg-dev file)
 PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 "${PIKODANE_PACKAGE_PACKAGES[@]}"
     desktop-file-utils lintian appstream locales)
-# The quality gates of scripts/test: the fuzz build, static analysis, the benchmarks, the
-# Windows compile check (scripts/check-windows) and the format check.
+# The quality gates of scripts/test: the fuzz build, static analysis, the benchmarks and the
+# format check.
 PIKODANE_CHECK_PACKAGES=(clang libclang-rt-14-dev clang-tidy cppcheck libbenchmark-dev libxcb1-dev
     clang-format)
 # The Windows build of scripts/windows: the cross compiler, Qt's sources and host tools
