@@ -28,15 +28,15 @@ enum class AppendStep
 enum class AppendProblem
 {
     Other,
-    IsFolder,       // the path names a folder
-    NotRegularFile, // the path names a terminal, pipe, device, socket or the like
-    FolderMissing,  // the folder the file should be in does not exist
-    AccessDenied,   // no permission to create or write it
+    IsFolder,         // the path names a folder
+    NotRegularFile,   // the path names a terminal, pipe, device, socket or the like
+    FolderMissing,    // the folder the file should be in does not exist
+    AccessDenied,     // no permission to create or write it
     NoReadPermission, // the file may be written but not read (its last byte is read)
-    ReadOnly,       // a read-only file system or medium
-    DiskFull,       // no space left (or over quota)
-    TooLarge,       // the file would pass the size limit of the process or file system
-    InUse,          // another program holds it locked for longer than a save takes
+    ReadOnly,         // a read-only file system or medium
+    DiskFull,         // no space left (or over quota)
+    TooLarge,         // the file would pass the size limit of the process or file system
+    InUse,            // another program holds it locked for longer than a save takes
 };
 
 // What the path names when it is not a regular file.
