@@ -15,13 +15,6 @@ namespace pikodane {
 
 namespace {
 
-// The program has one thread, so a plain variable is enough.
-std::optional<AppendFault> &faultInForce()
-{
-    static std::optional<AppendFault> fault;
-    return fault;
-}
-
 AppendFailure failure(AppendStep step, int error, const QString &path)
 {
     AppendFailure f;
@@ -110,22 +103,6 @@ QByteArrayView lineStartAfter(char last)
 
 } // namespace
 
-const std::optional<AppendFault> &appendFault()
-{
-    return faultInForce();
-}
-
-ScopedAppendFault::ScopedAppendFault(AppendFault fault)
-    : m_previous(faultInForce())
-{
-    faultInForce() = fault;
-}
-
-ScopedAppendFault::~ScopedAppendFault()
-{
-    faultInForce() = m_previous;
-}
-
 std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView bytes)
 {
     // Declared first, so that it lives until the file is closed.
@@ -139,7 +116,7 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     qint64 size = 0;
     bool wrote = false;
     const auto failed = [&](AppendFailure f) {
-        const std::optional<AppendFault> &fault = appendFault();
+        const std::optional<AppendFault> &fault = ScopedAppendFault::current();
         if (wrote) {
             const int error =
                 fault && fault->cutBackFails ? sys::ioErrorCode() : log.truncate(size);
@@ -178,7 +155,7 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     if (log.reserve(size, data.size(), reserveError) == sys::Reserved::Failed)
         return failed(failure(AppendStep::Write, reserveError, path));
 
-    const std::optional<AppendFault> &fault = appendFault();
+    const std::optional<AppendFault> &fault = ScopedAppendFault::current();
     qint64 written = 0;
     while (written < data.size()) {
         qint64 chunk = data.size() - written;

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+#include "scopedfault.h"
+
 namespace pikodane {
 
 // The step of an append that failed.
@@ -98,20 +100,7 @@ struct AppendFault
     bool cutBackFails = false; // the cut-back after the failure fails as well
 };
 
-// The fault in force; none unless a test has set one.
-[[nodiscard]] const std::optional<AppendFault> &appendFault();
-
-// Sets the fault for the appends that follow until it is reset; for tests only.
-class ScopedAppendFault
-{
-public:
-    explicit ScopedAppendFault(AppendFault fault);
-    ~ScopedAppendFault();
-    ScopedAppendFault(const ScopedAppendFault &) = delete;
-    ScopedAppendFault &operator=(const ScopedAppendFault &) = delete;
-
-private:
-    std::optional<AppendFault> m_previous;
-};
+// Sets the fault for the appends made while it lives; for tests only.
+using ScopedAppendFault = ScopedFault<AppendFault>;
 
 } // namespace pikodane

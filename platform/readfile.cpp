@@ -13,13 +13,6 @@ namespace pikodane {
 
 namespace {
 
-// The program has one thread, so a plain variable is enough.
-std::optional<ReadFault> &faultInForce()
-{
-    static std::optional<ReadFault> fault;
-    return fault;
-}
-
 ReadProblem problemOfType(sys::FileType type)
 {
     switch (type) {
@@ -39,22 +32,6 @@ ReadProblem problemOfType(sys::FileType type)
 
 } // namespace
 
-const std::optional<ReadFault> &readFault()
-{
-    return faultInForce();
-}
-
-ScopedReadFault::ScopedReadFault(ReadFault fault)
-    : m_previous(faultInForce())
-{
-    faultInForce() = fault;
-}
-
-ScopedReadFault::~ScopedReadFault()
-{
-    faultInForce() = m_previous;
-}
-
 std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes,
                                          QByteArray &contents)
 {
@@ -66,7 +43,7 @@ std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes
     if (opened.type != sys::FileType::Regular)
         return ReadFailure{problemOfType(opened.type), 0};
 
-    const std::optional<ReadFault> &fault = readFault();
+    const std::optional<ReadFault> &fault = ScopedReadFault::current();
     contents.resize(maxBytes);
     qsizetype total = 0;
     while (total < maxBytes) {

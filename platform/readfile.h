@@ -13,6 +13,8 @@
 
 #include <optional>
 
+#include "scopedfault.h"
+
 namespace pikodane {
 
 // What stopped the reading, sorted into the cases the user can do something about.
@@ -56,20 +58,7 @@ struct ReadFault
     qint64 bytesBeforeFailure = 0;
 };
 
-// The fault in force; none unless a test has set one.
-[[nodiscard]] const std::optional<ReadFault> &readFault();
-
-// Sets the fault for the reads that follow until it is reset; for tests only.
-class ScopedReadFault
-{
-public:
-    explicit ScopedReadFault(ReadFault fault);
-    ~ScopedReadFault();
-    ScopedReadFault(const ScopedReadFault &) = delete;
-    ScopedReadFault &operator=(const ScopedReadFault &) = delete;
-
-private:
-    std::optional<ReadFault> m_previous;
-};
+// Sets the fault for the reads made while it lives; for tests only.
+using ScopedReadFault = ScopedFault<ReadFault>;
 
 } // namespace pikodane
