@@ -5,8 +5,8 @@
 
 // Reading the start of a file that the user keeps, without ever blocking: the file is
 // opened without waiting (a named pipe with no writer, a device), its kind is checked on
-// the open handle, and only a plain file on a disk is read. readfile_posix.cpp and
-// readfile_win.cpp implement it; the build picks one.
+// the open handle, and only a plain file on a disk is read. readfile.cpp holds it for every
+// system, over the calls of systemfile.h.
 
 #include <QByteArray>
 #include <QString>
