@@ -129,13 +129,12 @@ bool installQtJapanese()
 
 } // namespace
 
-std::unique_ptr<QApplication> openApplication(char *programName)
+std::unique_ptr<QApplication> openApplication(const char *programName)
 {
     // QApplication keeps these for as long as it lives.
-    static std::array<char, 9> fallbackName{"pikodane"};
+    static QByteArray name(programName != nullptr ? programName : "pikodane");
     static int argc = 1;
-    static std::array<char *, 2> argv{programName != nullptr ? programName : fallbackName.data(),
-                                      nullptr};
+    static std::array<char *, 2> argv{name.data(), nullptr};
     const QtMessageHandler previous = qInstallMessageHandler(holdWhileOpening);
     auto app = std::make_unique<QApplication>(argc, argv.data());
     qInstallMessageHandler(previous);

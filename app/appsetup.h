@@ -34,7 +34,7 @@ namespace pikodane {
 // the program takes no options, and Qt's own (-reverse, -qwindowtitle, -platform, ...)
 // would change its window. Qt's environment variables (QT_QPA_PLATFORM, QT_SCALE_FACTOR,
 // ...) keep working.
-[[nodiscard]] std::unique_ptr<QApplication> openApplication(char *programName);
+[[nodiscard]] std::unique_ptr<QApplication> openApplication(const char *programName);
 
 // Application-wide settings shared by the program and its widget tests: names, Qt's
 // Japanese texts, style, window icon and font substitution. Call once, right after the

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -447,12 +448,10 @@ ReadProblem File::readProblem(int error) const
             0x74726163L, // tracefs
         };
         struct statfs where = {};
-        if (::fstatfs(m_handle->fd, &where) == 0) {
-            for (const long type : systemFileSystems) {
-                if (static_cast<long>(where.f_type) == type)
-                    return ReadProblem::SystemFile;
-            }
-        }
+        if (::fstatfs(m_handle->fd, &where) == 0 &&
+            std::any_of(systemFileSystems.begin(), systemFileSystems.end(),
+                        [&](long type) { return static_cast<long>(where.f_type) == type; }))
+            return ReadProblem::SystemFile;
     }
 #endif
     return ReadProblem::ReadError;

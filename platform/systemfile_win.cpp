@@ -266,8 +266,8 @@ int File::removeCreated()
     // It goes when the handle closes, and copies waiting for the lock see it marked and
     // open the name again.
     const std::wstring &name = m_handle->createdName;
-    LARGE_INTEGER size = {};
-    if (name.empty() || !GetFileSizeEx(m_handle->handle, &size) || size.QuadPart != 0 ||
+    LARGE_INTEGER length = {};
+    if (name.empty() || !GetFileSizeEx(m_handle->handle, &length) || length.QuadPart != 0 ||
         !names(name, m_handle->handle))
         return 0; // not ours any more, or not empty: it stays
     return DeleteFileW(name.c_str()) ? 0 : codeOf(GetLastError());

@@ -213,7 +213,7 @@ void FilesTest::writeOnlyLogLacksReadPermission()
     QVERIFY(QFile::setPermissions(log, QFile::WriteOwner));
     std::optional<pikodane::AppendFailure> failure;
     {
-        const WithoutFilePermissionOverride asAUser;
+        [[maybe_unused]] const WithoutFilePermissionOverride asAUser;
         failure = pikodane::appendToFile(log, line);
     }
     QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner));

@@ -264,7 +264,7 @@ void TwoCopiesTest::endedSaveLeavesNoPartialLine()
     const QByteArray diskName = QFile::encodeName(disk);
     const auto unmount = qScopeGuard([&diskName] { ::umount2(diskName.constData(), MNT_DETACH); });
 
-    const QByteArray earlier = "\x93\xfa\x95t\x81\x46" // 日付：
+    const QByteArray earlier = "\x93\xfa\x95t\x81\x46"                      // 日付：
                                "2025/12/2921:03:07\x94\xd4\x8d\x86\x81\x46" // 番号：
                                "1,2,3,4,5,6,\r\n"_ba;
     QByteArray before = earlier.repeated(int((page - 81) / earlier.size()));
@@ -286,9 +286,9 @@ void TwoCopiesTest::endedSaveLeavesNoPartialLine()
     QProcess copy;
     copy.setWorkingDirectory(disk);
     copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    copy.start(strace, {u"-qq"_s, u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + call,
-                        u"-e"_s, u"inject="_s + stopAt, QStringLiteral(SAVECOPY), u"1"_s, u"1"_s,
-                        report});
+    copy.start(strace,
+               {u"-qq"_s, u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + call, u"-e"_s,
+                u"inject="_s + stopAt, QStringLiteral(SAVECOPY), u"1"_s, u"1"_s, report});
     QVERIFY(copy.waitForFinished(30000));
 
     QFile log(disk + u"/seve.txt"_s);
