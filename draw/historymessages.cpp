@@ -4,6 +4,7 @@
 #include "historymessages.h"
 
 #include "historyload.h"
+#include "messagetext.h"
 #include "systemerror.h"
 #include "workingfolder.h"
 
@@ -24,29 +25,6 @@ namespace {
 QString shownNumber(qint64 n)
 {
     return QLocale(QLocale::Japanese, QLocale::Japan).toString(n);
-}
-
-QString codeText(char32_t code)
-{
-    return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
-}
-
-// `pattern` with %1 replaced by `file` and %2 by `folder`, in one pass, so that a name
-// holding "%2" is never replaced again.
-QString fill(const char16_t *pattern, const QString &file, const QString &folder)
-{
-    const QString text = QString::fromUtf16(pattern);
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'%' && i + 1 < text.size() &&
-            (text[i + 1] == u'1' || text[i + 1] == u'2')) {
-            out += text[i + 1] == u'1' ? file : folder;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // The reason, then the system's code where there is one, as one sentence.
@@ -175,9 +153,10 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
     case HistoryErrorKind::ReadFailed: {
         const OpenReason &reason = openReason(
             error.kind == HistoryErrorKind::ReadFailed ? ReadProblem::ReadError : error.problem);
-        return compose(QString::fromUtf16(reason.headline),
-                       {reasonLine(fill(reason.reason, fileName, folderName), error.systemError),
-                        fill(reason.fix, fileName, folderName)});
+        return compose(
+            QString::fromUtf16(reason.headline),
+            {reasonLine(fillIn(reason.reason, {fileName, folderName}), error.systemError),
+             fillIn(reason.fix, {fileName, folderName})});
     }
     case HistoryErrorKind::Utf16:
         return compose(
@@ -195,7 +174,7 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
             const QString cause =
                 QStringLiteral("履歴ファイルの %1\u00A0行目の欄に、目に見えない文字（%2）が"
                                "あります。")
-                    .arg(line, codeText(*hidden));
+                    .arg(line, codePointText(*hidden));
             // A control character in the first line: most likely no text file at all.
             if (error.line == 1 && QChar::category(*hidden) == QChar::Other_Control)
                 return compose(
