@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -41,21 +42,47 @@ public:
     using QMessageBox::QMessageBox;
 
 protected:
-    // QMessageBox sizes itself, wrapping the text at its own width, when it is shown and
-    // at every layout request; each time the box is sized again here.
+    // QMessageBox sizes itself, wrapping the text at its own width, when it is shown, at
+    // layout requests and when the screen or the style changes; each time the box is sized
+    // again here, once the size QMessageBox chose has taken effect.
     bool event(QEvent *event) override
     {
         const bool result = QMessageBox::event(event);
-        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+        switch (event->type()) {
+        case QEvent::Show:
             fitToScreen();
+            keepOnScreen();
+            break;
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+            if (isVisible() && !m_fitting)
+                fitToScreen();
+            break;
+        default:
+            break;
+        }
         return result;
     }
 
 private:
+    // Room for a title bar and borders: the window manager's frame is not known before the
+    // box is first shown.
+    [[nodiscard]] QSize frame() const
+    {
+        return (frameGeometry().size() - geometry().size())
+            .expandedTo(QSize(16, 16 + style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+    }
+
     void fitToScreen()
     {
         auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        if (label == nullptr || m_scrolls) {
+        if (label == nullptr)
+            return;
+        const QScopedValueRollback fitting(m_fitting, true);
+        if (m_scrolls) {
+            // Already scrolling: only undo what QMessageBox may have set again.
+            label->setWordWrap(true);
+            setFixedSize(m_scrollingSize);
             QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
             return;
         }
@@ -80,22 +107,22 @@ private:
                 setFixedSize(width, height);
             } else {
                 scrollText(label);
-                setFixedSize(width, room.height());
+                m_scrollingSize = QSize(width, room.height());
+                setFixedSize(m_scrollingSize);
             }
         }
-        keepOnScreen(frame);
         // The change of wrapping asked for a new layout, which would size the box again.
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
 
     // The box was placed for the size QMessageBox gave it: centred on the window again,
     // and moved inside the screen where it would reach past an edge.
-    void keepOnScreen(const QSize &frame)
+    void keepOnScreen()
     {
         const QRect area = screen()->availableGeometry();
         const QWidget *window = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
         const QPoint centre = window != nullptr ? window->frameGeometry().center() : area.center();
-        const QSize outer = size() + frame;
+        const QSize outer = size() + frame();
         const int x = std::clamp(centre.x() - outer.width() / 2, area.left(),
                                  std::max(area.left(), area.right() + 1 - outer.width()));
         const int y = std::clamp(centre.y() - outer.height() / 2, area.top(),
@@ -128,6 +155,8 @@ private:
     }
 
     bool m_scrolls = false;
+    QSize m_scrollingSize;
+    bool m_fitting = false;
 };
 
 constexpr QSize clientSize(411, 266);
