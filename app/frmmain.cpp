@@ -86,12 +86,7 @@ private:
             QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
             return;
         }
-        // The window manager's frame is not known before the box is first shown: leave
-        // room for a title bar and borders.
-        const QSize frame =
-            (frameGeometry().size() - geometry().size())
-                .expandedTo(QSize(16, 16 + style()->pixelMetric(QStyle::PM_TitleBarHeight)));
-        const QSize room = screen()->availableGeometry().size() - frame;
+        const QSize room = screen()->availableGeometry().size() - frame();
         label->setWordWrap(false);
         layout()->activate();
         const QSize whole = layout()->totalMinimumSize();

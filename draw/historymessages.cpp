@@ -17,6 +17,11 @@
 #include <algorithm>
 #include <iterator>
 
+// The build sets where the installed example lies, seen from the program's folder.
+#ifndef PIKODANE_SAMPLE_HISTORY
+#define PIKODANE_SAMPLE_HISTORY "../share/pikodane/zenhonsuji.csv"
+#endif
+
 namespace pikodane {
 
 namespace {

@@ -90,8 +90,8 @@ constexpr UnsavableText unsavableTexts[] = {
 };
 
 // What the user can do about the failure, per problem. %1 stands for the log's name, %2
-// for what the path names instead of a file. The reason has no final 。: the code may
-// follow.
+// for what the path names instead of a file; no cause: the step's. The reason has no final 。: the
+// code may follow.
 struct ProblemText
 {
     AppendProblem problem;
@@ -140,7 +140,27 @@ constexpr ProblemText problemTexts[] = {
      u"ログファイルがほかのプログラムで使用されているため、保存できません"
      u"でした。",
      u"ほかのプログラムが %1 を使用中です", u"しばらく待ってから、もう一度保存してください。"},
+    // Any other problem: the system's code is all the program knows, and the first
+    // sentence names the step that failed.
+    {AppendProblem::Other, nullptr, u"システムからエラーが返されました",
+     u"原因を取り除いてから、もう一度保存してください。"},
 };
+
+const ProblemText &problemText(AppendProblem problem)
+{
+    const auto *const found =
+        std::find_if(std::begin(problemTexts), std::end(problemTexts),
+                     [problem](const ProblemText &text) { return text.problem == problem; });
+    return found == std::end(problemTexts) ? problemTexts[std::size(problemTexts) - 1] : *found;
+}
+
+const UnsavableText &unsavableText(Unsavable kind)
+{
+    const auto *const found =
+        std::find_if(std::begin(unsavableTexts), std::end(unsavableTexts),
+                     [kind](const UnsavableText &text) { return text.kind == kind; });
+    return found == std::end(unsavableTexts) ? unsavableTexts[0] : *found;
+}
 
 // The first sentence where the system's code is all the program knows: the step that failed.
 QString otherCause(AppendStep step)
@@ -193,12 +213,9 @@ QString unsavableMessage(int field, const UnsavableCharacter &character)
 {
     const QString fieldName =
         field == 6 ? QStringLiteral("備考の欄") : QStringLiteral("番号 %1 の欄").arg(field + 1);
-    const Unsavable kind = unsavableKind(character);
-    const auto *const text =
-        std::find_if(std::begin(unsavableTexts), std::end(unsavableTexts),
-                     [kind](const UnsavableText &t) { return t.kind == kind; });
-    QString message = fillIn(text->sentence, {fieldName, QString::fromUcs4(&character.code, 1),
-                                              codePointText(character.code)});
+    const UnsavableText &text = unsavableText(unsavableKind(character));
+    QString message = fillIn(text.sentence, {fieldName, QString::fromUcs4(&character.code, 1),
+                                             codePointText(character.code)});
     if (!message.contains(u'\n'))
         message += u'\n' + QString::fromUtf16(retype);
     return message;
@@ -214,19 +231,14 @@ QString appendFailureMessage(const AppendFailure &failure, const QString &logPat
 {
     const QString shown = shownPath(logPath);
     const QString name = QFileInfo(shown).fileName();
-    const auto *const known =
-        std::find_if(std::begin(problemTexts), std::end(problemTexts),
-                     [&](const ProblemText &t) { return t.problem == failure.problem; });
-    const bool sorted = known != std::end(problemTexts);
+    const ProblemText &text = problemText(failure.problem);
     const QString kind = kindText(failure.kind);
 
     QStringList lines;
-    lines << (sorted ? QString::fromUtf16(known->cause) : otherCause(failure.step));
+    lines << (text.cause != nullptr ? QString::fromUtf16(text.cause) : otherCause(failure.step));
     lines << QStringLiteral("ファイル：") + shown;
     lines << QStringLiteral("理由：") +
-                 withCode(sorted ? fillIn(known->reason, {name, kind})
-                                 : QStringLiteral("システムからエラーが返されました"),
-                          failure.systemError);
+                 withCode(fillIn(text.reason, {name, kind}), failure.systemError);
     // The state the log is in.
     if (!failure.unchanged) {
         lines << QStringLiteral("書きかけの行を元に戻せなかったため、ログファイルの末尾に残って"
@@ -241,8 +253,7 @@ QString appendFailureMessage(const AppendFailure &failure, const QString &logPat
     } else {
         lines << QStringLiteral("ログファイルは変更されていません。");
     }
-    lines << (sorted ? fillIn(known->fix, {name, kind})
-                     : QStringLiteral("原因を取り除いてから、もう一度保存してください。"));
+    lines << fillIn(text.fix, {name, kind});
     return lines.join(u'\n');
 }
 

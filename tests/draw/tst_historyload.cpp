@@ -517,16 +517,14 @@ void TestHistoryLoad::workingFolderNotInUtf8()
 // it looked in by its full path, as the program remembered it at start.
 void TestHistoryLoad::workingFolderDeleted()
 {
-    QString data;
-    std::optional<HistoryError> error;
     {
         WorkingFolder folder;
         QVERIFY(folder.isValid());
-        data = QDir::current().absoluteFilePath(u"data"_s);
+        const QString data = QDir::current().absoluteFilePath(u"data"_s);
         rememberWorkingFolder();
         QVERIFY(QDir().rmdir(QDir::currentPath()));
         HistoryTable table;
-        error = loadHistoryFile(historyFilePath(), table);
+        const auto error = loadHistoryFile(historyFilePath(), table);
         QVERIFY(error);
         const QString message = historyErrorMessage(*error, historyFilePath());
         QVERIFY2(
@@ -831,7 +829,7 @@ void TestHistoryLoad::messages_data()
            u"あります。\nファイル：{file}\nロトの当選番号は 1～43 です。\n"
            u"正しい番号に直してください。\n"_s +
                again;
-    const QString outOfStep =
+    const QString shiftedAt4 =
         u"数字が 6\u00A0個でない最初の行は、4\u00A0行目です（7\u00A0個）。\n"
         u"そこから後は、回と行がずれています。\n"
         u"1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを書いてください（ボーナス数字は"
@@ -848,7 +846,7 @@ void TestHistoryLoad::messages_data()
     shifted.unevenLine = 4;
     shifted.unevenLineCount = 7;
     QTest::newRow("ends inside a record, shifted on line 4")
-        << shifted << endsInside.arg(u"37"_s, u"11"_s, u"1"_s, outOfStep);
+        << shifted << endsInside.arg(u"37"_s, u"11"_s, u"1"_s, shiftedAt4);
     shifted.unevenLine = 11; // the short line itself
     QTest::newRow("ends inside a record, short on its own line")
         << shifted
@@ -866,8 +864,8 @@ void TestHistoryLoad::messages_data()
     tooManyShifted.unevenLineCount = 7;
     QTest::newRow("too many records, shifted on line 4")
         << tooManyShifted
-        << tooMany.arg(outOfStep + u"それでも 201\u00A0回分を超えるときは、古い回（ファイルの"
-                                   u"先頭の行）から削除してください。\n"_s);
+        << tooMany.arg(shiftedAt4 + u"それでも 201\u00A0回分を超えるときは、古い回（ファイルの"
+                                    u"先頭の行）から削除してください。\n"_s);
     QTest::newRow("too large")
         << HistoryError{K::TooLarge, 5000, {}, 1048576}
         << u"履歴ファイルが大きすぎます（1\u00A0MB を超えています）。\nファイル：{file}\n"
