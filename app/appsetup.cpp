@@ -14,6 +14,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -128,10 +129,14 @@ bool installQtJapanese()
 
 } // namespace
 
-std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
+std::unique_ptr<QApplication> openApplication(const char *programName)
 {
+    // QApplication keeps these for as long as it lives.
+    static QByteArray name(programName != nullptr ? programName : "pikodane");
+    static int argc = 1;
+    static std::array<char *, 2> argv{name.data(), nullptr};
     const QtMessageHandler previous = qInstallMessageHandler(holdWhileOpening);
-    auto app = std::make_unique<QApplication>(argc, argv);
+    auto app = std::make_unique<QApplication>(argc, argv.data());
     qInstallMessageHandler(previous);
     for (const HeldMessage &message : heldMessages()) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());

@@ -30,8 +30,11 @@ namespace pikodane {
 // server that does not answer), Qt would print its own lines and abort; this prints
 // one line, in Japanese and then in English, to standard error and exits with status 1
 // instead. What Qt says while it starts is held back, and passed on once the application
-// is made.
-[[nodiscard]] std::unique_ptr<QApplication> openApplication(int &argc, char **argv);
+// is made. Qt is given only the program's name `programName`, never the command line:
+// the program takes no options, and Qt's own (-reverse, -qwindowtitle, -platform, ...)
+// would change its window. Qt's environment variables (QT_QPA_PLATFORM, QT_SCALE_FACTOR,
+// ...) keep working.
+[[nodiscard]] std::unique_ptr<QApplication> openApplication(const char *programName);
 
 // Application-wide settings shared by the program and its widget tests: names, Qt's
 // Japanese texts, style, window icon and font substitution. Call once, right after the

@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     pikodane::rememberWorkingFolder();
     // Lives until main returns; cppcheck does not see that it is used through Qt's statics.
     // cppcheck-suppress unreadVariable
-    const auto app = pikodane::openApplication(argc, argv);
+    const auto app = pikodane::openApplication(argc > 0 ? argv[0] : nullptr);
     pikodane::setupApplication();
 
     frmmain window;

@@ -132,22 +132,6 @@ void loadAndDraw(benchmark::State &state, const QString &path)
     }
 }
 
-// The same with only the repeated tries of random(), never the direct pick.
-void loadAndRejectionDraw(benchmark::State &state, const QString &path)
-{
-    HistoryTable table;
-    qint16 current = 0;
-    Boxes boxes;
-    ClockSeededRandom generator;
-    for (auto _ : state) {
-        if (loadHistoryFile(path, table) || checkDrawable(table)) {
-            state.SkipWithError("draw refused");
-            return;
-        }
-        drawNumbers(table, current, boxes, generator, INT_MAX);
-    }
-}
-
 void refuse(benchmark::State &state, const QString &path, const std::string &name)
 {
     HistoryTable table;
@@ -240,8 +224,6 @@ int main(int argc, char **argv)
     add("load/201_records", load, paths.plain);
     add("load_and_draw/201_records", loadAndDraw, paths.plain);
     add("load_and_draw/skewed", loadAndDraw, paths.skewed);
-    add("load_and_rejection_draw/201_records", loadAndRejectionDraw, paths.plain);
-    add("load_and_rejection_draw/skewed", loadAndRejectionDraw, paths.skewed);
     for (const auto &[name, path] :
          {std::pair{"refuse/100MB_digits_and_commas", paths.digitsAndCommas},
           std::pair{"refuse/100MB_one_number", paths.oneNumber}})
@@ -257,8 +239,6 @@ int main(int argc, char **argv)
           "open_read_close/201_records", "goal <= 3x");
     ratio(reporter, "load + draw, 1000 of 1005 cells one number vs plain", "load_and_draw/skewed",
           "load_and_draw/201_records", "goal < 10x");
-    ratio(reporter, "same with repeated tries only (no direct pick) vs plain",
-          "load_and_rejection_draw/skewed", "load_and_draw/201_records", "for comparison");
     ratio(reporter, "refusing 100 MB of digits and commas vs 201-record load",
           "refuse/100MB_digits_and_commas", "load/201_records", "one bounded read, goal < 5x");
     ratio(reporter, "refusing 100 MB, one endless number vs 201-record load",

@@ -18,7 +18,7 @@ QString historyFilePath()
 }
 
 void drawNumbers(const HistoryTable &table, qint16 &current, NumberBoxes &boxes,
-                 UniformRandom &generator, int maxTries)
+                 UniformRandom &generator)
 {
     std::array<qint16, NumberBoxes::count> shown{};
     for (int box = 0; box < NumberBoxes::count; ++box) {
@@ -36,15 +36,8 @@ void drawNumbers(const HistoryTable &table, qint16 &current, NumberBoxes &boxes,
         };
 
         current = random(table, generator);
-        for (int tries = 1; isTaken(current); ++tries) {
-            if (tries >= maxTries) {
-                // Only reached when one number fills most cells; the fallback is never
-                // empty once checkDrawable passed, but keep the last candidate if it is.
-                current = randomOther(table, taken, generator).value_or(current);
-                break;
-            }
+        while (isTaken(current))
             current = random(table, generator);
-        }
         boxes.setNumber(box, QString::number(current));
     }
 }

@@ -20,17 +20,13 @@ class UniformRandom;
 // Messages show it absolute, with the platform's own.
 [[nodiscard]] QString historyFilePath();
 
-// Tries of random() for one box before its number is taken directly among the numbers
-// not yet shown (randomOther), which gives the same chances in bounded time.
-inline constexpr int triesBeforeDirectPick = 64;
-
 // Fills boxes 0 to 5, in this order, from `table`: box 0 takes one candidate of random();
 // box k takes candidates until one differs numerically from every one of boxes 0 to
-// k - 1, read back from `boxes` (a text that is not a number matches nothing). After
-// `maxTries` equal candidates the box's number is taken by randomOther() instead.
-// `current` is left at the last candidate taken. checkDrawable(table) must have passed.
+// k - 1, read back from `boxes` (a text that is not a number matches nothing).
+// `current` is left at the last candidate taken. checkDrawable(table) must have passed,
+// so that six different numbers exist and the tries for every box come to an end.
 void drawNumbers(const HistoryTable &table, qint16 &current, NumberBoxes &boxes,
-                 UniformRandom &generator, int maxTries = triesBeforeDirectPick);
+                 UniformRandom &generator);
 
 // The command behind 「当たれ！！」: reloads `table` from `historyPath`, then fills boxes
 // 0 to 5 with six different numbers taken from random cells of the table, keeping

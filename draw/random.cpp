@@ -73,20 +73,4 @@ qint16 random(const HistoryTable &table, UniformRandom &generator)
     return table.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
 }
 
-std::optional<qint16> randomOther(const HistoryTable &table, std::span<const qint16> excluded,
-                                  UniformRandom &generator)
-{
-    std::array<qint16, std::size_t{HistoryTable::maxRows} * HistoryTable::drawnColumns> allowed{};
-    std::size_t count = 0;
-    forEachDrawnCell(table, [&](qint16 value) {
-        if (std::find(excluded.begin(), excluded.end(), value) == excluded.end())
-            allowed[count++] = value;
-    });
-    generator.reseed();
-    const float u = generator.next();
-    if (count == 0)
-        return std::nullopt;
-    return allowed[static_cast<std::size_t>(scaledIndex(u, static_cast<int>(count)))];
-}
-
 } // namespace pikodane

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <span>
 
 namespace pikodane {
 
@@ -71,13 +69,5 @@ private:
 // and then u2 for the row (0 to rowCount - 1), and returns that cell.
 // `table.rowCount` must be at least 1; with no rows it returns 0.
 [[nodiscard]] qint16 random(const HistoryTable &table, UniformRandom &generator);
-
-// One candidate taken directly among the cells of columns 0 to 4 of the loaded rows whose
-// value is not in `excluded`: re-seeds `generator`, takes one value u and picks the
-// int(u * n)-th of those n cells. Every such cell is equally likely, exactly as the
-// accepted candidate of repeated random() calls, but in bounded time. Returns nothing if
-// every cell is excluded.
-[[nodiscard]] std::optional<qint16>
-randomOther(const HistoryTable &table, std::span<const qint16> excluded, UniformRandom &generator);
 
 } // namespace pikodane

@@ -1,35 +1,183 @@
 // SPDX-FileCopyrightText: 2026 pikodane developers
 // SPDX-License-Identifier: MIT
 
+// The append, once for every system, over the calls of systemfile.h.
+
 #include "appendfile.h"
+
+#include "systemfile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace pikodane {
 
 namespace {
 
-// The program has one thread, so a plain variable is enough.
-std::optional<AppendFault> &faultInForce()
+AppendFailure failure(AppendStep step, int error, const QString &path)
 {
-    static std::optional<AppendFault> fault;
-    return fault;
+    AppendFailure f;
+    f.step = step;
+    f.problem = sys::appendProblemOf(error, path);
+    f.systemError = error;
+    return f;
+}
+
+AppendFailure notRegular(sys::FileType type)
+{
+    AppendFailure f;
+    f.step = AppendStep::Open;
+    switch (type) {
+    case sys::FileType::Folder:
+        f.problem = AppendProblem::IsFolder;
+        return f;
+    case sys::FileType::Pipe:
+        f.kind = FileKind::Pipe;
+        break;
+    case sys::FileType::Socket:
+        f.kind = FileKind::Socket;
+        break;
+    case sys::FileType::Device:
+        f.kind = FileKind::Device;
+        break;
+    case sys::FileType::Regular:
+    case sys::FileType::Other:
+        break;
+    }
+    f.problem = AppendProblem::NotRegularFile;
+    return f;
+}
+
+// Another program's append held the lock for longer than any save takes.
+AppendFailure lockStayedTaken()
+{
+    AppendFailure f;
+    f.step = AppendStep::Lock;
+    f.problem = AppendProblem::InUse;
+    return f;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Opens and locks the log, waiting until the deadline for another program's append to
+// end. While it waits, another program may replace or remove the file it opened; then
+// it opens the name again, so that it waits for the file that the name now names.
+std::optional<AppendFailure> openAndLock(const QString &path, sys::File &log, bool &created)
+{
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(lockWaitMilliseconds);
+    for (;;) {
+        const sys::Opened opened = log.openForAppending(path);
+        if (opened.error != 0)
+            return failure(AppendStep::Open, opened.error, path);
+        if (opened.type != sys::FileType::Regular)
+            return notRegular(opened.type);
+        created = opened.created;
+        for (;;) {
+            bool taken = false;
+            if (const int error = log.tryLock(taken))
+                return failure(AppendStep::Lock, error, path);
+            const bool named = log.isNamedBy(path);
+            if (taken && named)
+                return std::nullopt;
+            if (Clock::now() >= deadline)
+                return lockStayedTaken();
+            if (!named)
+                break; // open the name again
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
+// What goes before the bytes so that they start a line of their own: nothing after a
+// line end, LF after a lone CR, CR LF after anything else.
+QByteArrayView lineStartAfter(char last)
+{
+    if (last == '\n')
+        return {};
+    if (last == '\r')
+        return "\n";
+    return "\r\n";
 }
 
 } // namespace
 
-const std::optional<AppendFault> &appendFault()
+std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView bytes)
 {
-    return faultInForce();
-}
+    // Declared first, so that it lives until the file is closed.
+    const sys::PoliteEndsHeld politeEndsWait;
+    sys::File log;
+    bool created = false;
+    if (auto f = openAndLock(path, log, created))
+        return f;
 
-ScopedAppendFault::ScopedAppendFault(AppendFault fault)
-    : m_previous(faultInForce())
-{
-    faultInForce() = fault;
-}
+    // From here on the lock is held: no other append changes the file until it closes.
+    qint64 size = 0;
+    bool wrote = false;
+    const auto failed = [&](AppendFailure f) {
+        const std::optional<AppendFault> &fault = ScopedAppendFault::current();
+        if (wrote) {
+            const int error =
+                fault && fault->cutBackFails ? sys::ioErrorCode() : log.truncate(size);
+            if (error != 0) {
+                f.unchanged = false;
+                f.cutBackError = error;
+            } else {
+                static_cast<void>(log.sync());
+            }
+        }
+        if (created && f.unchanged) {
+            if (const int error = log.removeCreated()) {
+                f.leftEmptyFile = true;
+                f.removeError = error;
+            }
+        }
+        return f;
+    };
 
-ScopedAppendFault::~ScopedAppendFault()
-{
-    faultInForce() = m_previous;
+    if (const int error = log.size(size))
+        return failed(failure(AppendStep::Open, error, path));
+    char last = '\n';
+    if (size > 0) {
+        if (const int error = log.readByte(size - 1, last))
+            return failed(failure(AppendStep::Open, error, path));
+    }
+    const QByteArrayView lineStart = lineStartAfter(last);
+    QByteArray joined;
+    if (!lineStart.isEmpty())
+        joined = lineStart.toByteArray().append(bytes);
+    const QByteArrayView data = lineStart.isEmpty() ? bytes : QByteArrayView(joined);
+
+    // A full disk or a size limit shows here, before any byte is written; only where the
+    // file system cannot reserve room can a write still fail halfway and need cutting back.
+    int reserveError = 0;
+    if (log.reserve(size, data.size(), reserveError) == sys::Reserved::Failed)
+        return failed(failure(AppendStep::Write, reserveError, path));
+
+    const std::optional<AppendFault> &fault = ScopedAppendFault::current();
+    qint64 written = 0;
+    while (written < data.size()) {
+        qint64 chunk = data.size() - written;
+        if (fault && fault->step == AppendStep::Write) {
+            const qint64 allowed = fault->bytesBeforeFailure - written;
+            if (allowed <= 0)
+                return failed(failure(AppendStep::Write, sys::diskFullCode(), path));
+            chunk = std::min(chunk, allowed);
+        }
+        qint64 done = 0;
+        const int error = log.write(data.data() + written, chunk, done);
+        wrote = wrote || done > 0;
+        if (error != 0 || done == 0)
+            return failed(
+                failure(AppendStep::Write, error != 0 ? error : sys::zeroWriteCode(), path));
+        written += done;
+    }
+
+    const int synced = fault && fault->step == AppendStep::Sync ? sys::ioErrorCode() : log.sync();
+    if (synced != 0)
+        return failed(failure(AppendStep::Sync, synced, path));
+    return std::nullopt;
 }
 
 } // namespace pikodane

@@ -3,15 +3,16 @@
 
 #pragma once
 
-// The one place where the program talks to the operating system's files: a durable
-// append that either adds all its bytes at the end of a file or leaves the file as it
-// was, also when several programs append to the same file at once.
-// appendfile_posix.cpp and appendfile_win.cpp implement it; the build picks one.
+// A durable append that either adds all its bytes at the end of a file or leaves the file
+// as it was, also when several programs append to the same file at once. appendfile.cpp
+// holds it for every system, over the calls of systemfile.h.
 
 #include <QByteArrayView>
 #include <QString>
 
 #include <optional>
+
+#include "scopedfault.h"
 
 namespace pikodane {
 
@@ -28,15 +29,15 @@ enum class AppendStep
 enum class AppendProblem
 {
     Other,
-    IsFolder,       // the path names a folder
-    NotRegularFile, // the path names a terminal, pipe, device, socket or the like
-    FolderMissing,  // the folder the file should be in does not exist
-    AccessDenied,   // no permission to create or write it
+    IsFolder,         // the path names a folder
+    NotRegularFile,   // the path names a terminal, pipe, device, socket or the like
+    FolderMissing,    // the folder the file should be in does not exist
+    AccessDenied,     // no permission to create or write it
     NoReadPermission, // the file may be written but not read (its last byte is read)
-    ReadOnly,       // a read-only file system or medium
-    DiskFull,       // no space left (or over quota)
-    TooLarge,       // the file would pass the size limit of the process or file system
-    InUse,          // another program holds it locked for longer than a save takes
+    ReadOnly,         // a read-only file system or medium
+    DiskFull,         // no space left (or over quota)
+    TooLarge,         // the file would pass the size limit of the process or file system
+    InUse,            // another program holds it locked for longer than a save takes
 };
 
 // What the path names when it is not a regular file.
@@ -74,11 +75,19 @@ inline constexpr int lockWaitMilliseconds = 2000;
 // missing, in one piece, and syncs it to the disk before returning. `path` is opened as
 // given, so a relative one is resolved by the system against the working folder.
 // While it appends, it holds the file locked against every other append (waiting up to
-// lockWaitMilliseconds for one that runs), so appends from several programs never mix.
-// If the file does not end in LF, a CR LF goes first, so that the bytes start a line of
-// their own; that last byte is the only one ever read.
-// On failure the file is cut back to its size before the call; a file that the call
-// created is removed again. Nothing before that size is ever rewritten or shortened.
+// lockWaitMilliseconds for one that runs, and following the name to a new file when the
+// one it waits for is replaced), so appends from several programs never mix.
+// If the file ends in a lone CR, an LF goes first, and if it ends in anything else but
+// LF, a CR LF, so that the bytes start a line of their own; that last byte is the only
+// one ever read.
+// The room for the bytes is reserved on the disk, and the process's file size limit
+// checked, before the first byte is written, so that a full disk or the limit leaves the
+// file untouched even when the program is killed right then. Where the file system
+// cannot reserve room, a write that fails halfway is cut back to the size before the
+// call; a file that the call created is removed again. Nothing before that size is ever
+// rewritten or shortened. SIGTERM, SIGHUP and SIGINT wait until the file is closed.
+// What remains: SIGKILL or a power loss during one write longer than a page can leave
+// the pages written so far; the next append starts its own line after them.
 // Only regular files are written; nothing here waits for a terminal, pipe or device.
 [[nodiscard]] std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView bytes);
 
@@ -98,20 +107,7 @@ struct AppendFault
     bool cutBackFails = false; // the cut-back after the failure fails as well
 };
 
-// The fault in force; none unless a test has set one.
-[[nodiscard]] const std::optional<AppendFault> &appendFault();
-
-// Sets the fault for the appends that follow until it is reset; for tests only.
-class ScopedAppendFault
-{
-public:
-    explicit ScopedAppendFault(AppendFault fault);
-    ~ScopedAppendFault();
-    ScopedAppendFault(const ScopedAppendFault &) = delete;
-    ScopedAppendFault &operator=(const ScopedAppendFault &) = delete;
-
-private:
-    std::optional<AppendFault> m_previous;
-};
+// Sets the fault for the appends made while it lives; for tests only.
+using ScopedAppendFault = ScopedFault<AppendFault>;
 
 } // namespace pikodane

@@ -4,7 +4,7 @@
 #pragma once
 
 // The operating system's own code page 932 converter, for a Qt built without ICU (as Qt
-// builds for Windows may be). Part of the platform layer: cp932_system_win.cpp
+// builds for Windows may be). The platform layer has it: cp932_system_win.cpp
 // implements it with the Win32 call, cp932_system_none.cpp says that other systems have
 // none; the build picks one. encodeCp932 in cp932.cpp decides which converter is used.
 

@@ -5,13 +5,15 @@
 
 // Reading the start of a file that the user keeps, without ever blocking: the file is
 // opened without waiting (a named pipe with no writer, a device), its kind is checked on
-// the open handle, and only a plain file on a disk is read. readfile_posix.cpp and
-// readfile_win.cpp implement it; the build picks one.
+// the open handle, and only a plain file on a disk is read. readfile.cpp holds it for every
+// system, over the calls of systemfile.h.
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
+
+#include "scopedfault.h"
 
 namespace pikodane {
 
@@ -56,20 +58,7 @@ struct ReadFault
     qint64 bytesBeforeFailure = 0;
 };
 
-// The fault in force; none unless a test has set one.
-[[nodiscard]] const std::optional<ReadFault> &readFault();
-
-// Sets the fault for the reads that follow until it is reset; for tests only.
-class ScopedReadFault
-{
-public:
-    explicit ScopedReadFault(ReadFault fault);
-    ~ScopedReadFault();
-    ScopedReadFault(const ScopedReadFault &) = delete;
-    ScopedReadFault &operator=(const ScopedReadFault &) = delete;
-
-private:
-    std::optional<ReadFault> m_previous;
-};
+// Sets the fault for the reads made while it lives; for tests only.
+using ScopedReadFault = ScopedFault<ReadFault>;
 
 } // namespace pikodane

@@ -12,7 +12,7 @@ namespace {
 // The program has one thread, so a plain variable is enough.
 QString &rememberedFolder()
 {
-    static QString folder;
+    static QString folder = QString();
     return folder;
 }
 

@@ -11,7 +11,7 @@ PIKODANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
 PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n)
 # What the Debian package is made with: dpkg-shlibdeps finds its libraries, file its programs.
 PIKODANE_PACKAGE_PACKAGES=(dpkg-dev file)
-PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 "${PIKODANE_PACKAGE_PACKAGES[@]}"
+PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 strace "${PIKODANE_PACKAGE_PACKAGES[@]}"
     desktop-file-utils lintian appstream locales man-db groff-base)
 # The quality gates of scripts/test: the fuzz build, static analysis, the benchmarks, the
 # Windows compile check (scripts/check-windows) and the format check.

@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 pikodane developers
 # SPDX-License-Identifier: MIT
 # Starts the real program on a virtual X display, sees its window appear, and checks that
-# the program ends with status 0 both when its window is closed and through its exit entry.
+# the program ends with status 0 both when its window is closed and through its exit entry,
+# and that Qt's own command-line options change nothing: the program takes none.
 # Exits 77 (skipped) when Xvfb, xdotool or python3 is not installed.
 set -euo pipefail
 
@@ -23,7 +24,7 @@ export DISPLAY=":$number"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 start() {
-    (cd "$work" && exec "$program") >"$work/out.log" 2>&1 &
+    (cd "$work" && exec "$program" "$@") >"$work/out.log" 2>&1 &
     pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^pikodane$' | head -n 1) || {
         echo "no window titled pikodane appeared"; cat "$work/out.log"; exit 1; }
@@ -52,5 +53,10 @@ xdotool key --clearmodifiers alt+f
 sleep 0.5
 xdotool key x
 finish "exit entry"
+
+# Qt's options are not read: the title stays, the window stays on this display.
+start -qwindowtitle other -platform offscreen -reverse
+python3 "$here/close_window.py" "$window"
+finish "Qt's options given"
 
 [ ! -e "$work/seve.txt" ] || { echo "a log was written"; exit 1; }

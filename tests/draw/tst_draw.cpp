@@ -154,7 +154,6 @@ private slots:
     void drawFollowsExactLaw();
     void boxZeroFollowsCellCounts_data();
     void boxZeroFollowsCellCounts();
-    void directPickFollowsCellCounts();
 };
 
 void TestDraw::randomCell_data()
@@ -294,28 +293,22 @@ void TestDraw::typedNumbersIgnored()
 void TestDraw::drawnNumbers_data()
 {
     QTest::addColumn<QByteArray>("history");
-    QTest::addColumn<int>("maxTries");
 
     QFile example(exampleHistoryPath());
     QVERIFY(example.open(QIODevice::ReadOnly));
     const QByteArray real = example.readAll();
 
-    QTest::newRow("real history") << real << triesBeforeDirectPick;
-    QTest::newRow("real history, every repeat picked directly") << real << 1;
-    QTest::newRow("one number in 1000 of 1005 cells")
-        << fixtures::skewedHistory() << triesBeforeDirectPick;
-    QTest::newRow("one number in 1000 of 1005 cells, only repeated tries")
-        << fixtures::skewedHistory() << INT_MAX;
+    QTest::newRow("real history") << real;
+    QTest::newRow("one number in 1000 of 1005 cells") << fixtures::skewedHistory();
     QTest::newRow("six numbers, column 5 never drawn")
-        << QByteArray("1,2,3,1,2,40\r\n4,5,6,4,5,41\r\n6,6,6,6,6,42\r\n") << triesBeforeDirectPick;
+        << QByteArray("1,2,3,1,2,40\r\n4,5,6,4,5,41\r\n6,6,6,6,6,42\r\n");
     QTest::newRow("a single record beside five repeated numbers")
-        << QByteArray("1,1,1,1,1,1\r\n2,3,4,5,6,7\r\n") << triesBeforeDirectPick;
+        << QByteArray("1,1,1,1,1,1\r\n2,3,4,5,6,7\r\n");
 }
 
 void TestDraw::drawnNumbers()
 {
     QFETCH(QByteArray, history);
-    QFETCH(int, maxTries);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"zenhonsuji.csv"_s);
@@ -330,7 +323,7 @@ void TestDraw::drawnNumbers()
         FakeBoxes boxes;
         SeededRandom generator(seed);
         qint16 current = 0;
-        drawNumbers(table, current, boxes, generator, maxTries);
+        drawNumbers(table, current, boxes, generator);
         QSet<int> seen;
         QList<int> drawn;
         for (const QString &text : boxes.list()) {
@@ -575,28 +568,6 @@ void TestDraw::boxZeroFollowsCellCounts()
         ++observed[boxes.texts[0].toInt()];
     }
     compareWithCounts(observed, cellCounts(table));
-}
-
-void TestDraw::directPickFollowsCellCounts()
-{
-    QBuffer buffer;
-    buffer.setData(weighted);
-    buffer.open(QIODevice::ReadOnly);
-    HistoryTable table;
-    QCOMPARE(loadHistory(buffer, table), std::nullopt);
-
-    const std::array<qint16, 2> excluded{1, 5};
-    SeededRandom generator(99);
-    std::map<int, int> observed;
-    for (int pick = 0; pick < 20000; ++pick) {
-        const auto number = randomOther(table, excluded, generator);
-        QVERIFY(number);
-        ++observed[*number];
-    }
-    compareWithCounts(observed, cellCounts(table, {1, 5}));
-
-    const std::array<qint16, 6> everything{1, 2, 3, 4, 5, 6};
-    QCOMPARE(randomOther(table, everything, generator), std::nullopt);
 }
 
 QTEST_APPLESS_MAIN(TestDraw)

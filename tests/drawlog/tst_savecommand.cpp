@@ -338,8 +338,8 @@ void SaveCommandTest::appendsOneLinePerSave_data()
     // A log whose last line end was deleted by hand: the save starts a line of its own,
     // and every byte already there stays.
     QTest::newRow("final CR LF deleted") << true << olderLines.chopped(2) << QByteArray("\r\n");
-    QTest::newRow("final LF deleted, CR left")
-        << true << olderLines.chopped(1) << QByteArray("\r\n");
+    // LF alone completes the line; CR LF would make it CR CR LF.
+    QTest::newRow("final LF deleted, CR left") << true << olderLines.chopped(1) << QByteArray("\n");
     QTest::newRow("bytes that are not Shift_JIS, no line end")
         << true << QByteArray("\xff\xfe\x80 hand-edited") << QByteArray("\r\n");
 }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <set>
 
 using namespace pikodane;
@@ -79,17 +80,21 @@ public:
     {
     }
     void reseed() override {}
+    // The input's bytes first, then a generator of its own: a sequence that repeats could
+    // keep a draw's tries from ever ending, which the clock-seeded generator never does.
     [[nodiscard]] float next() override
     {
-        if (m_bytes.isEmpty())
-            return 0.5F;
-        const auto b = static_cast<unsigned char>(m_bytes[m_next++ % m_bytes.size()]);
-        return b == 255 ? 0x1.fffffeP-1F : static_cast<float>(b) / 255.0F;
+        if (m_next < m_bytes.size()) {
+            const auto b = static_cast<unsigned char>(m_bytes[m_next++]);
+            return b == 255 ? 0x1.fffffeP-1F : static_cast<float>(b) / 255.0F;
+        }
+        return std::generate_canonical<float, 24>(m_rest);
     }
 
 private:
     QByteArrayView m_bytes;
     qsizetype m_next = 0;
+    std::mt19937 m_rest{20260105};
 };
 
 class Boxes final : public NumberBoxes

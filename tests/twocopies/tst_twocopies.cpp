@@ -1,11 +1,15 @@
 // SPDX-FileCopyrightText: 2026 pikodane developers
 // SPDX-License-Identifier: MIT
 
-// Two copies of the program save in a tight loop into one log, on a small tmpfs that
-// this test keeps filling and emptying, so that saves fail at every point of a write:
-// before the first byte, after part of the line, in the middle of a character. The log is
-// then checked line by line against what each copy reported: every save reported as done
-// is in the log, whole, once; no save reported as failed left a byte; nothing else is there.
+// Saves made by other processes, on small tmpfs disks of the test's own.
+// Two copies of the program save in a tight loop into one log, on a disk that this test
+// keeps filling and emptying, so that saves fail at every point: before the first byte,
+// and, where the room cannot be reserved first, after part of the line. The log is then
+// checked line by line against what each copy reported: every save reported as done is in
+// the log, whole, once; no save reported as failed left a byte; nothing else is there.
+// A copy killed in the middle of a save on a nearly full disk leaves the log as it was,
+// and one asked politely to end during a save finishes the save first (strace stops it
+// at the chosen system call).
 // Mounting needs a private mount namespace, which needs root: elsewhere the test skips.
 
 #include "systemerror.h"
@@ -17,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +85,8 @@ class TwoCopiesTest : public QObject
 
 private slots:
     void savesNeverMixOnAFillingDisk();
+    void endedSaveLeavesNoPartialLine_data();
+    void endedSaveLeavesNoPartialLine();
 };
 
 void TwoCopiesTest::savesNeverMixOnAFillingDisk()
@@ -114,7 +121,8 @@ void TwoCopiesTest::savesNeverMixOnAFillingDisk()
     // Keep the disk full but for a page now and then, less room than the copies ask for,
     // and fill it up again every few dozen milliseconds; the copies take the room as it
     // comes, and the saves in between fail. A line is about 280 bytes, so one save in
-    // fifteen meets the end of a page and writes only part of its line before it fails.
+    // fifteen meets the end of a page, where a save that could not reserve its room first
+    // would write part of its line before it fails.
     std::mt19937 random(20260105);
     std::uniform_int_distribution<long> pages(0, 1);
     int fills = 1;
@@ -208,6 +216,99 @@ void TwoCopiesTest::savesNeverMixOnAFillingDisk()
     // The disk must really have filled under the saves, and room must have come back.
     QVERIFY(tally.diskFull > 0);
     QVERIFY(tally.saved > 0);
+}
+
+// Mounts a tmpfs of `size` at `disk`; the error's name when it cannot.
+QString mountDisk(const QString &disk, const char *size)
+{
+    if (!QDir().mkpath(disk))
+        return u"cannot make "_s + disk;
+    const QByteArray options = QByteArray("size=") + size;
+    if (::mount("pikodane-test", QFile::encodeName(disk).constData(), "tmpfs", 0,
+                options.constData()) != 0)
+        return u"cannot mount a tmpfs: "_s + pikodane::systemErrorName(errno);
+    return {};
+}
+
+void TwoCopiesTest::endedSaveLeavesNoPartialLine_data()
+{
+    QTest::addColumn<QString>("stopAt"); // strace's injection: the call, the signal, which one
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<bool>("lineWritten");
+
+    // The old lines end 81 bytes before the end of their page, and no page is free, so the
+    // first write of a 280-byte line would be short, and the second would fail.
+    QTest::newRow("killed at its second write") << u"write:signal=KILL:when=2"_s << true << false;
+    QTest::newRow("killed at its cut-back") << u"ftruncate:signal=KILL"_s << true << false;
+    // A logout sends SIGTERM; the save it meets goes on to its end, then the copy ends.
+    QTest::newRow("asked to end as it locks") << u"flock:signal=TERM"_s << false << true;
+    QTest::newRow("hung up as it writes") << u"write:signal=HUP"_s << false << true;
+}
+
+void TwoCopiesTest::endedSaveLeavesNoPartialLine()
+{
+    QFETCH(QString, stopAt);
+    QFETCH(bool, diskFull);
+    QFETCH(bool, lineWritten);
+    if (!noNamespace.isEmpty())
+        QSKIP(qPrintable(noNamespace));
+    const QString strace = QStandardPaths::findExecutable(u"strace"_s);
+    if (strace.isEmpty())
+        QSKIP("strace is not installed");
+
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString disk = base.filePath(u"disk"_s);
+    if (const QString error = mountDisk(disk, "1m"); !error.isEmpty())
+        QSKIP(qPrintable(error));
+    const QByteArray diskName = QFile::encodeName(disk);
+    const auto unmount = qScopeGuard([&diskName] { ::umount2(diskName.constData(), MNT_DETACH); });
+
+    const QByteArray earlier = "\x93\xfa\x95t\x81\x46"                      // 日付：
+                               "2025/12/2921:03:07\x94\xd4\x8d\x86\x81\x46" // 番号：
+                               "1,2,3,4,5,6,\r\n"_ba;
+    QByteArray before = earlier.repeated(int((page - 81) / earlier.size()));
+    before += QByteArray(page - 81 - before.size() - 2, 'x') + "\r\n";
+    {
+        QFile log(disk + u"/seve.txt"_s);
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        QCOMPARE(log.write(before), before.size());
+    }
+    const int ballast = ::open(QFile::encodeName(disk + u"/ballast"_s).constData(),
+                               O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(ballast >= 0);
+    const auto closeBallast = qScopeGuard([ballast] { ::close(ballast); });
+    if (diskFull)
+        QVERIFY(fill(ballast));
+
+    const QString call = stopAt.section(u':', 0, 0);
+    const QString report = base.filePath(u"report"_s);
+    QProcess copy;
+    copy.setWorkingDirectory(disk);
+    copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    copy.start(strace,
+               {u"-qq"_s, u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + call, u"-e"_s,
+                u"inject="_s + stopAt, QStringLiteral(SAVECOPY), u"1"_s, u"1"_s, report});
+    QVERIFY(copy.waitForFinished(30000));
+
+    QFile log(disk + u"/seve.txt"_s);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray after = log.readAll();
+    if (!lineWritten) {
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after, before);
+        return;
+    }
+    // The whole line, and the copy ended by the signal before it could write its report.
+    QVERIFY(after.startsWith(before));
+    const QByteArray line = after.mid(before.size());
+    QStringDecoder decoder("Shift_JIS");
+    static const QRegularExpression form(
+        u"^日付：\\d{4}/\\d{2}/\\d{2}\\d{1,2}:\\d{2}:\\d{2}番号：1,0,3,4,5,6,"
+        u"(二つのコピーが同時に保存します){8}\r\n$"_s);
+    QVERIFY2(form.match(decoder.decode(line)).hasMatch(), line.toHex().constData());
+    QCOMPARE(copy.exitStatus(), QProcess::CrashExit);
+    QVERIFY(!QFile::exists(report));
 }
 
 int main(int argc, char **argv)

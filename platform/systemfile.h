@@ -1,0 +1,127 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// The few calls on the system's files that the append (appendfile.cpp) and the history's
+// read (readfile.cpp) are made of, and the sorting of the system's error codes into the
+// cases the user can do something about. systemfile_posix.cpp and systemfile_win.cpp
+// implement them; the build picks one. Only the platform layer includes this header.
+//
+// Every call returns the system's error code, errno or GetLastError(), or 0 on success.
+
+#include "appendfile.h"
+#include "readfile.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace pikodane::sys {
+
+// What a name, or an open file, turned out to be.
+enum class FileType
+{
+    Regular, // a plain file on a disk
+    Folder,
+    Pipe,
+    Socket,
+    Device, // a terminal, a disk, /dev/null and the like
+    Other,
+};
+
+// The outcome of opening a file: the file, or why it could not be opened.
+struct Opened
+{
+    int error = 0;
+    FileType type = FileType::Regular; // when error is 0; only a Regular file stays open
+    bool created = false;              // the open made the file (appending only)
+};
+
+// The outcome of reserving room on the disk.
+enum class Reserved
+{
+    Done,        // the bytes fit: writing them cannot run out of space
+    Unsupported, // this file system cannot reserve room; write and cut back on failure
+    Failed,      // the bytes do not fit, or some other error; nothing was reserved
+};
+
+// One open file. Closing it (the destructor) releases its lock too.
+class File
+{
+public:
+    File();
+    ~File();
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+
+    // Opens `path` for reading from its start, never waiting (a named pipe without a
+    // writer, a device), and keeps it open only when it is a regular file.
+    Opened openForReading(const QString &path);
+    // Opens `path` for reading and appending, creating it when it is missing (through a
+    // symbolic link to nothing, the file it names), never waiting, and keeps it open only
+    // when it is a regular file. Something at the path that is not a regular file is
+    // looked at without being opened.
+    Opened openForAppending(const QString &path);
+
+    // Takes the lock of the whole file for this process, without waiting; `taken` says
+    // whether it was free.
+    int tryLock(bool &taken);
+    // Whether `path` still names this open file: another program may have replaced or
+    // removed it since it was opened.
+    [[nodiscard]] bool isNamedBy(const QString &path) const;
+    int size(qint64 &bytes) const;
+    // Reads up to `length` bytes at the current position; `got` is 0 at the end.
+    int read(char *into, qint64 length, qint64 &got);
+    // Reads the byte at `offset`.
+    int readByte(qint64 offset, char &byte) const;
+    // Makes sure `length` more bytes after `size` fit on the disk and within the size
+    // limits of the file and the process, without changing the file's size; on Failed,
+    // `error` says why.
+    Reserved reserve(qint64 size, qint64 length, int &error);
+    // One write at the end of the file; `written` may be less than `length`.
+    int write(const char *from, qint64 length, qint64 &written);
+    // Flushes the file's data and size to the medium, and the folder's entry of a file
+    // that this open created.
+    int sync();
+    int truncate(qint64 size);
+    // Removes the file that this open created, if it is still empty and still has the
+    // name it was created under.
+    int removeCreated();
+    // Why a read of this open regular file failed: a disk's error, or a file that the
+    // system makes up and that refuses a plain read.
+    [[nodiscard]] ReadProblem readProblem(int error) const;
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;
+};
+
+// While one lives, the signals that ask a program politely to end (SIGTERM, SIGHUP,
+// SIGINT) wait; when it goes, those that came take their usual effect. A save holds them
+// from the lock to the close, so that a logout never ends it halfway. Nothing on Windows,
+// where a program is not ended by a signal.
+class PoliteEndsHeld
+{
+public:
+    PoliteEndsHeld();
+    ~PoliteEndsHeld();
+    PoliteEndsHeld(const PoliteEndsHeld &) = delete;
+    PoliteEndsHeld &operator=(const PoliteEndsHeld &) = delete;
+
+private:
+    struct Held;
+    std::unique_ptr<Held> m_held;
+};
+
+// Sorting the codes.
+[[nodiscard]] AppendProblem appendProblemOf(int error, const QString &path);
+[[nodiscard]] ReadProblem openProblemOf(int error, const QString &path);
+
+// The codes the layer itself reports.
+[[nodiscard]] int ioErrorCode();   // EIO, ERROR_IO_DEVICE: a made-up failing read or sync
+[[nodiscard]] int diskFullCode();  // ENOSPC, ERROR_DISK_FULL: a made-up failing write
+[[nodiscard]] int zeroWriteCode(); // a write that wrote nothing and said no error
+
+} // namespace pikodane::sys

@@ -1,0 +1,487 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#include "systemfile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
+
+namespace pikodane::sys {
+
+namespace {
+
+template<typename Call> auto retryOnInterrupt(Call call)
+{
+    auto result = call();
+    while (result < 0 && errno == EINTR)
+        result = call();
+    return result;
+}
+
+FileType typeOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileType::Regular;
+    if (S_ISDIR(mode))
+        return FileType::Folder;
+    if (S_ISFIFO(mode))
+        return FileType::Pipe;
+    if (S_ISSOCK(mode))
+        return FileType::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileType::Device;
+    return FileType::Other;
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Never becoming the controlling terminal, never waiting in open() for the other end of
+// a pipe or a device, nor for a program that holds a lease on the file.
+constexpr int commonFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// The longest chain of symbolic links to nothing that an append follows.
+constexpr int maxLinkHops = 40;
+
+// The folder part of `name`, for a link's relative target and the folder's sync.
+QByteArray folderOf(const QByteArray &name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : name.left(slash));
+}
+
+} // namespace
+
+struct File::Handle
+{
+    int fd = -1;
+    QByteArray createdName; // the name of the file this open created; empty when none
+
+    ~Handle() { close(); }
+    Handle() = default;
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+
+    // Closing releases the lock too. After a successful sync the data is on the disk; an
+    // error from close cannot take it back, and close must not be retried on EINTR.
+    void close()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        createdName.clear();
+    }
+
+    // Keeps `opened` when it is a regular file.
+    Opened keep(int opened, bool created, const QByteArray &name)
+    {
+        struct stat info = {};
+        if (::fstat(opened, &info) != 0) {
+            const int error = errno;
+            ::close(opened);
+            return {error, FileType::Other, false};
+        }
+        const FileType type = typeOf(info.st_mode);
+        if (type != FileType::Regular) {
+            ::close(opened);
+            return {0, type, false};
+        }
+        fd = opened;
+        if (created)
+            createdName = name;
+        return {0, FileType::Regular, created};
+    }
+};
+
+File::File()
+    : m_handle(std::make_unique<Handle>())
+{
+}
+
+File::~File() = default;
+
+Opened File::openForReading(const QString &path)
+{
+    m_handle->close();
+    const QByteArray name = QFile::encodeName(path);
+    const int fd =
+        retryOnInterrupt([&] { return ::open(name.constData(), O_RDONLY | commonFlags); });
+    if (fd < 0)
+        return {errno, FileType::Other, false};
+    return m_handle->keep(fd, false, name);
+}
+
+Opened File::openForAppending(const QString &path)
+{
+    m_handle->close();
+    constexpr int flags = O_RDWR | O_APPEND | commonFlags;
+    QByteArray name = QFile::encodeName(path);
+    for (int hop = 0; hop < maxLinkHops; ++hop) {
+        // A device is not even opened: opening one can have effects of its own.
+        struct stat named = {};
+        if (::stat(name.constData(), &named) == 0 && !S_ISREG(named.st_mode))
+            return {S_ISDIR(named.st_mode) ? EISDIR : 0, typeOf(named.st_mode), false};
+        int fd = retryOnInterrupt([&] { return ::open(name.constData(), flags); });
+        if (fd >= 0)
+            return m_handle->keep(fd, false, name);
+        if (errno != ENOENT)
+            return {errno, FileType::Other, false};
+        fd = retryOnInterrupt(
+            [&] { return ::open(name.constData(), flags | O_CREAT | O_EXCL, 0666); });
+        if (fd >= 0)
+            return m_handle->keep(fd, true, name);
+        if (errno != EEXIST)
+            return {errno, FileType::Other, false};
+        // Something appeared at the name: another program created the file (the next
+        // round opens it), or the name is a symbolic link to nothing, whose target is the
+        // file to create, so that a failed first save can remove what it made.
+        std::array<char, 4096> target = {};
+        const ssize_t length = ::readlink(name.constData(), target.data(), target.size());
+        if (length > 0 && static_cast<std::size_t>(length) < target.size()) {
+            QByteArray next(target.data(), length);
+            if (!next.startsWith('/'))
+                next = folderOf(name) + '/' + next;
+            name = next;
+        }
+    }
+    return {ELOOP, FileType::Other, false};
+}
+
+int File::tryLock(bool &taken)
+{
+    taken = false;
+    if (retryOnInterrupt([&] { return ::flock(m_handle->fd, LOCK_EX | LOCK_NB); }) == 0) {
+        taken = true;
+        return 0;
+    }
+    return errno == EWOULDBLOCK ? 0 : errno;
+}
+
+bool File::isNamedBy(const QString &path) const
+{
+    struct stat named = {};
+    struct stat opened = {};
+    return ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           ::fstat(m_handle->fd, &opened) == 0 && sameFile(named, opened);
+}
+
+int File::size(qint64 &bytes) const
+{
+    struct stat info = {};
+    if (::fstat(m_handle->fd, &info) != 0)
+        return errno;
+    bytes = info.st_size;
+    return 0;
+}
+
+int File::read(char *into, qint64 length, qint64 &got)
+{
+    const ssize_t n = retryOnInterrupt(
+        [&] { return ::read(m_handle->fd, into, static_cast<std::size_t>(length)); });
+    if (n < 0)
+        return errno;
+    got = n;
+    return 0;
+}
+
+int File::readByte(qint64 offset, char &byte) const
+{
+    const ssize_t n = retryOnInterrupt(
+        [&] { return ::pread(m_handle->fd, &byte, 1, static_cast<off_t>(offset)); });
+    if (n < 0)
+        return errno;
+    return n == 1 ? 0 : EIO; // the file was shorter than its size: it changed under the lock
+}
+
+Reserved File::reserve(qint64 size, qint64 length, int &error)
+{
+    // Past the process's file size limit the write would fail with EFBIG halfway.
+    struct rlimit limit = {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(size + length) > limit.rlim_cur) {
+        error = EFBIG;
+        return Reserved::Failed;
+    }
+#ifdef FALLOC_FL_KEEP_SIZE
+    // The blocks are the file's from now on, beyond its end until the write fills them.
+    if (retryOnInterrupt([&] {
+            return ::fallocate(m_handle->fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size),
+                               static_cast<off_t>(length));
+        }) == 0)
+        return Reserved::Done;
+    switch (errno) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG:
+        error = errno;
+        return Reserved::Failed;
+    default:
+        // A file system that cannot reserve (EOPNOTSUPP): the write shows what is wrong.
+        return Reserved::Unsupported;
+    }
+#else
+    static_cast<void>(size);
+    static_cast<void>(length);
+    static_cast<void>(error);
+    return Reserved::Unsupported;
+#endif
+}
+
+int File::write(const char *from, qint64 length, qint64 &written)
+{
+    written = 0;
+    // Lines are short; the cap only keeps each call within what write() accepts.
+    const qint64 chunk = std::min<qint64>(length, qint64{1} << 30);
+    const ssize_t n = retryOnInterrupt(
+        [&] { return ::write(m_handle->fd, from, static_cast<std::size_t>(chunk)); });
+    if (n < 0)
+        return errno;
+    written = n;
+    return 0;
+}
+
+int File::sync()
+{
+    // macOS's fsync only reaches the drive's cache; F_FULLFSYNC goes further where the
+    // file system supports it.
+#ifdef F_FULLFSYNC
+    if (::fcntl(m_handle->fd, F_FULLFSYNC) != 0)
+#endif
+        if (retryOnInterrupt([&] { return ::fsync(m_handle->fd); }) != 0)
+            return errno;
+    // A new file's name must be durable too; a file system that cannot sync a folder
+    // loses nothing that could be repaired, so errors are ignored.
+    if (!m_handle->createdName.isEmpty()) {
+        const int folder =
+            ::open(folderOf(m_handle->createdName).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            static_cast<void>(::fsync(folder));
+            ::close(folder);
+        }
+    }
+    return 0;
+}
+
+int File::truncate(qint64 size)
+{
+    if (retryOnInterrupt([&] { return ::ftruncate(m_handle->fd, static_cast<off_t>(size)); }) != 0)
+        return errno;
+    return 0;
+}
+
+int File::removeCreated()
+{
+    // The file created may be the target of a symbolic link at the path the append got.
+    const QByteArray &name = m_handle->createdName;
+    struct stat opened = {};
+    struct stat named = {};
+    if (name.isEmpty() || ::fstat(m_handle->fd, &opened) != 0 || opened.st_size != 0 ||
+        ::stat(name.constData(), &named) != 0 || !sameFile(opened, named))
+        return 0; // not ours any more, or not empty: it stays
+    return ::unlink(name.constData()) == 0 ? 0 : errno;
+}
+
+namespace {
+
+constexpr std::array politeEnds{SIGTERM, SIGHUP, SIGINT};
+
+// The polite end that came while held; 0 for none.
+std::atomic<int> &politeEndThatCame()
+{
+    static std::atomic<int> signal{0};
+    return signal;
+}
+
+extern "C" void notePoliteEnd(int signal)
+{
+    politeEndThatCame().store(signal);
+}
+
+} // namespace
+
+// Handlers rather than a blocked mask: Qt's own threads would take a signal that only
+// this thread blocks, and end the program there.
+struct PoliteEndsHeld::Held
+{
+    std::array<struct sigaction, politeEnds.size()> previous = {};
+    std::array<bool, politeEnds.size()> replaced = {};
+};
+
+PoliteEndsHeld::PoliteEndsHeld()
+    : m_held(std::make_unique<Held>())
+{
+    politeEndThatCame().store(0);
+    struct sigaction note = {};
+    note.sa_handler = notePoliteEnd; // NOLINT(cppcoreguidelines-pro-type-union-access)
+    note.sa_flags = SA_RESTART;
+    sigemptyset(&note.sa_mask);
+    for (std::size_t i = 0; i < politeEnds.size(); ++i) {
+        if (::sigaction(politeEnds[i], nullptr, &m_held->previous[i]) != 0)
+            continue;
+        // A signal the program was told to ignore (as nohup does) stays ignored.
+        if (m_held->previous[i].sa_handler ==
+            SIG_IGN) // NOLINT(cppcoreguidelines-pro-type-union-access)
+            continue;
+        m_held->replaced[i] = ::sigaction(politeEnds[i], &note, nullptr) == 0;
+    }
+}
+
+PoliteEndsHeld::~PoliteEndsHeld()
+{
+    for (std::size_t i = 0; i < politeEnds.size(); ++i) {
+        if (m_held->replaced[i])
+            static_cast<void>(::sigaction(politeEnds[i], &m_held->previous[i], nullptr));
+    }
+    if (const int signal = politeEndThatCame().exchange(0))
+        static_cast<void>(::raise(signal));
+}
+
+AppendProblem appendProblemOf(int error, const QString &path)
+{
+    switch (error) {
+    case EISDIR:
+        return AppendProblem::IsFolder;
+    case ENOENT:
+    case ENOTDIR:
+        return AppendProblem::FolderMissing;
+    case EACCES:
+    case EPERM: {
+        // The last byte is read, so a file that may only be written cannot be appended to.
+        const QByteArray name = QFile::encodeName(path);
+        if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0 &&
+            ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0)
+            return AppendProblem::NoReadPermission;
+        return AppendProblem::AccessDenied;
+    }
+    case EROFS:
+        return AppendProblem::ReadOnly;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return AppendProblem::DiskFull;
+    case EFBIG:
+        return AppendProblem::TooLarge;
+    case ENXIO:
+        return AppendProblem::NotRegularFile;
+    case ETXTBSY:
+    case EWOULDBLOCK: // a lease that another program holds
+        return AppendProblem::InUse;
+    default:
+        return AppendProblem::Other;
+    }
+}
+
+ReadProblem openProblemOf(int error, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    switch (error) {
+    case ENOENT: // nothing there, unless a link to nothing is
+        if (::lstat(name.constData(), &info) == 0)
+            return ReadProblem::BrokenLink;
+        return ReadProblem::Missing;
+    case ENOTDIR:
+        return ReadProblem::NotAFolder;
+    case ELOOP:
+        return ReadProblem::LinkLoop;
+    case EACCES:
+    case EPERM:
+        // The file itself can be looked at only when every folder on the way may be searched.
+        if (::stat(name.constData(), &info) == 0)
+            return ReadProblem::NoReadPermission;
+        return ReadProblem::FolderNotSearchable;
+    case ENXIO: // a socket, or a device without its driver
+        if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            switch (typeOf(info.st_mode)) {
+            case FileType::Folder:
+                return ReadProblem::IsFolder;
+            case FileType::Pipe:
+                return ReadProblem::IsPipe;
+            case FileType::Socket:
+                return ReadProblem::IsSocket;
+            default:
+                return ReadProblem::IsDevice;
+            }
+        }
+        return ReadProblem::Other;
+    case EWOULDBLOCK: // a lease that another program holds
+    case ETXTBSY:
+        return ReadProblem::InUse;
+    default:
+        return ReadProblem::Other;
+    }
+}
+
+ReadProblem File::readProblem(int error) const
+{
+    // A plain file on a disk never answers a read with these: the files that the system
+    // makes up do (/proc/self/mem, /proc/self/pagemap, /proc/kmsg, ...).
+    if (error == EINVAL || error == EWOULDBLOCK)
+        return ReadProblem::SystemFile;
+#ifdef __linux__
+    if (error == EIO) {
+        constexpr std::array systemFileSystems{
+            0x9fa0L,     // proc
+            0x62656572L, // sysfs
+            0x64626720L, // debugfs
+            0x73636673L, // securityfs
+            0x74726163L, // tracefs
+        };
+        struct statfs where = {};
+        if (::fstatfs(m_handle->fd, &where) == 0 &&
+            std::any_of(systemFileSystems.begin(), systemFileSystems.end(),
+                        [&](long type) { return static_cast<long>(where.f_type) == type; }))
+            return ReadProblem::SystemFile;
+    }
+#endif
+    return ReadProblem::ReadError;
+}
+
+int ioErrorCode()
+{
+    return EIO;
+}
+
+int diskFullCode()
+{
+    return ENOSPC;
+}
+
+int zeroWriteCode()
+{
+    return EIO;
+}
+
+} // namespace pikodane::sys
+
+namespace pikodane {
+
+void ignoreFileSizeLimitSignal()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN; // NOLINT(cppcoreguidelines-pro-type-union-access)
+    sigemptyset(&ignore.sa_mask);
+    static_cast<void>(::sigaction(SIGXFSZ, &ignore, nullptr));
+}
+
+} // namespace pikodane

@@ -1,0 +1,366 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#include "systemfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <string>
+
+#include "win32.h"
+
+namespace pikodane::sys {
+
+namespace {
+
+// ERROR_DISK_QUOTA_EXCEEDED ("the storage quota was exceeded"), which the Windows SDK
+// defines but MinGW-w64's headers lack.
+constexpr DWORD diskQuotaExceeded = 1295;
+
+int codeOf(DWORD error)
+{
+    return static_cast<int>(error);
+}
+
+std::wstring nativeName(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+FileType typeOfHandle(HANDLE handle)
+{
+    switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+        return FileType::Regular;
+    case FILE_TYPE_CHAR:
+        return FileType::Device;
+    case FILE_TYPE_PIPE:
+        return FileType::Pipe;
+    default:
+        return FileType::Other;
+    }
+}
+
+// The volume and index that tell one file from every other.
+bool identityOf(HANDLE handle, BY_HANDLE_FILE_INFORMATION &info)
+{
+    return GetFileInformationByHandle(handle, &info) != 0;
+}
+
+bool sameFile(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// Whether `name` names the file open as `handle`.
+bool names(const std::wstring &name, HANDLE handle)
+{
+    // No access is asked for: looking at a file is allowed while others use it.
+    HANDLE other = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION ours = {};
+    BY_HANDLE_FILE_INFORMATION theirs = {};
+    const bool same =
+        identityOf(handle, ours) && identityOf(other, theirs) && sameFile(ours, theirs);
+    CloseHandle(other);
+    return same;
+}
+
+} // namespace
+
+struct File::Handle
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    bool locked = false;
+    std::wstring createdName; // the name of the file this open created; empty when none
+
+    ~Handle() { close(); }
+    Handle() = default;
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+
+    // Windows may release a lock some time after the handle closes; unlock first.
+    void close()
+    {
+        if (locked) {
+            OVERLAPPED whole = {};
+            UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &whole);
+            locked = false;
+        }
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+        createdName.clear();
+    }
+
+    // Keeps `opened` when it is a plain file on a disk.
+    Opened keep(HANDLE opened, bool created, const std::wstring &name)
+    {
+        const FileType type = typeOfHandle(opened);
+        if (type != FileType::Regular) {
+            CloseHandle(opened);
+            return {0, type, false};
+        }
+        handle = opened;
+        if (created)
+            createdName = name;
+        return {0, FileType::Regular, created};
+    }
+};
+
+File::File()
+    : m_handle(std::make_unique<Handle>())
+{
+}
+
+File::~File() = default;
+
+Opened File::openForReading(const QString &path)
+{
+    m_handle->close();
+    const std::wstring name = nativeName(path);
+    // Others may go on reading and writing the file, as an editor that keeps it open does.
+    HANDLE opened = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return {codeOf(GetLastError()), FileType::Other, false};
+    return m_handle->keep(opened, false, name);
+}
+
+Opened File::openForAppending(const QString &path)
+{
+    m_handle->close();
+    const std::wstring name = nativeName(path);
+    // FILE_APPEND_DATA adds at the end, FILE_WRITE_DATA lets the same handle cut a
+    // partial line off again, FILE_READ_DATA reads the last byte. Other copies may open
+    // it too; the lock makes them wait. OPEN_ALWAYS creates the file when it is missing.
+    HANDLE opened = CreateFileW(name.c_str(),
+                                FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_DATA |
+                                    FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return {codeOf(GetLastError()), FileType::Other, false};
+    const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+    return m_handle->keep(opened, created, name);
+}
+
+int File::tryLock(bool &taken)
+{
+    taken = false;
+    OVERLAPPED whole = {};
+    if (LockFileEx(m_handle->handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                   MAXDWORD, MAXDWORD, &whole)) {
+        m_handle->locked = true;
+        taken = true;
+        return 0;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? 0 : codeOf(error);
+}
+
+bool File::isNamedBy(const QString &path) const
+{
+    // A file that another copy has marked for deletion (the empty file its failed first
+    // save created) is on its way out.
+    FILE_STANDARD_INFO standard = {};
+    if (!GetFileInformationByHandleEx(m_handle->handle, FileStandardInfo, &standard,
+                                      static_cast<DWORD>(sizeof standard)) ||
+        standard.DeletePending)
+        return false;
+    return names(nativeName(path), m_handle->handle);
+}
+
+int File::size(qint64 &bytes) const
+{
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(m_handle->handle, &size))
+        return codeOf(GetLastError());
+    bytes = size.QuadPart;
+    return 0;
+}
+
+int File::read(char *into, qint64 length, qint64 &got)
+{
+    DWORD done = 0;
+    const auto wanted = static_cast<DWORD>(std::min<qint64>(length, qint64{1} << 30));
+    if (!ReadFile(m_handle->handle, into, wanted, &done, nullptr))
+        return codeOf(GetLastError());
+    got = done;
+    return 0;
+}
+
+int File::readByte(qint64 offset, char &byte) const
+{
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD done = 0;
+    if (!ReadFile(m_handle->handle, &byte, 1, &done, &at))
+        return codeOf(GetLastError());
+    return done == 1 ? 0 : codeOf(ERROR_HANDLE_EOF); // the file changed under the lock
+}
+
+Reserved File::reserve(qint64 size, qint64 length, int &error)
+{
+    // The clusters are the file's from now on, beyond its end until the write fills them.
+    FILE_ALLOCATION_INFO allocation = {};
+    allocation.AllocationSize.QuadPart = size + length;
+    if (SetFileInformationByHandle(m_handle->handle, FileAllocationInfo, &allocation,
+                                   static_cast<DWORD>(sizeof allocation)))
+        return Reserved::Done;
+    const DWORD code = GetLastError();
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case diskQuotaExceeded:
+    case ERROR_FILE_TOO_LARGE:
+        error = codeOf(code);
+        return Reserved::Failed;
+    default:
+        // A file system that cannot reserve: the write shows what is wrong.
+        return Reserved::Unsupported;
+    }
+}
+
+int File::write(const char *from, qint64 length, qint64 &written)
+{
+    written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<qint64>(length, qint64{1} << 30));
+    // An offset of all ones writes at the current end of the file.
+    OVERLAPPED atEnd = {};
+    atEnd.Offset = 0xFFFFFFFF;
+    atEnd.OffsetHigh = 0xFFFFFFFF;
+    DWORD done = 0;
+    // Windows may have written part of a chunk when it fails; the lock keeps every other
+    // copy out, so cutting back removes only what this append added.
+    const BOOL ok = WriteFile(m_handle->handle, from, chunk, &done, &atEnd);
+    written = done;
+    return ok ? 0 : codeOf(GetLastError());
+}
+
+int File::sync()
+{
+    // A cached write reports success on a full disk; this is where it shows.
+    return FlushFileBuffers(m_handle->handle) ? 0 : codeOf(GetLastError());
+}
+
+int File::truncate(qint64 size)
+{
+    FILE_END_OF_FILE_INFO end = {};
+    end.EndOfFile.QuadPart = size;
+    if (!SetFileInformationByHandle(m_handle->handle, FileEndOfFileInfo, &end,
+                                    static_cast<DWORD>(sizeof end)))
+        return codeOf(GetLastError());
+    return 0;
+}
+
+int File::removeCreated()
+{
+    // It goes when the handle closes, and copies waiting for the lock see it marked and
+    // open the name again.
+    const std::wstring &name = m_handle->createdName;
+    LARGE_INTEGER length = {};
+    if (name.empty() || !GetFileSizeEx(m_handle->handle, &length) || length.QuadPart != 0 ||
+        !names(name, m_handle->handle))
+        return 0; // not ours any more, or not empty: it stays
+    return DeleteFileW(name.c_str()) ? 0 : codeOf(GetLastError());
+}
+
+ReadProblem File::readProblem(int error) const
+{
+    static_cast<void>(error);
+    return ReadProblem::ReadError;
+}
+
+// A Windows program is not ended by a signal: nothing to hold.
+struct PoliteEndsHeld::Held
+{
+};
+
+PoliteEndsHeld::PoliteEndsHeld() = default;
+PoliteEndsHeld::~PoliteEndsHeld() = default;
+
+AppendProblem appendProblemOf(int error, const QString &path)
+{
+    switch (static_cast<DWORD>(error)) {
+    case ERROR_ACCESS_DENIED:
+        // Windows says "access denied" for a folder too.
+        return QFileInfo(path).isDir() ? AppendProblem::IsFolder : AppendProblem::AccessDenied;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        return AppendProblem::FolderMissing;
+    case ERROR_WRITE_PROTECT:
+        return AppendProblem::ReadOnly;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case diskQuotaExceeded:
+        return AppendProblem::DiskFull;
+    case ERROR_FILE_TOO_LARGE:
+        return AppendProblem::TooLarge;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return AppendProblem::InUse;
+    default:
+        return AppendProblem::Other;
+    }
+}
+
+ReadProblem openProblemOf(int error, const QString &path)
+{
+    switch (static_cast<DWORD>(error)) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        return ReadProblem::Missing;
+    case ERROR_ACCESS_DENIED: {
+        // Windows says "access denied" for a folder too.
+        const DWORD attributes = GetFileAttributesW(nativeName(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return ReadProblem::IsFolder;
+        return ReadProblem::NoReadPermission;
+    }
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return ReadProblem::InUse;
+    case ERROR_CANT_RESOLVE_FILENAME: // symbolic links in a circle
+        return ReadProblem::LinkLoop;
+    case ERROR_DIRECTORY:
+        return ReadProblem::NotAFolder;
+    default:
+        return ReadProblem::Other;
+    }
+}
+
+int ioErrorCode()
+{
+    return codeOf(ERROR_IO_DEVICE);
+}
+
+int diskFullCode()
+{
+    return codeOf(ERROR_DISK_FULL);
+}
+
+int zeroWriteCode()
+{
+    return codeOf(ERROR_WRITE_FAULT);
+}
+
+} // namespace pikodane::sys
+
+namespace pikodane {
+
+void ignoreFileSizeLimitSignal()
+{
+    // Windows has no such signal: a file that cannot grow gives ERROR_FILE_TOO_LARGE.
+}
+
+} // namespace pikodane
