@@ -47,6 +47,7 @@ enum class Setup
     Pipe,
     ReadOnlyFolder,
     ReadOnlyLog,
+    WriteOnlyLog,
 };
 
 std::array<QString, 6> sixBoxes(const QStringList &texts)
@@ -446,6 +447,8 @@ void SaveCommandTest::failureKeepsLog_data()
     QTest::newRow("folder missing") << Setup::FolderMissing << folderMissing << ENOENT;
     QTest::newRow("read-only folder") << Setup::ReadOnlyFolder << notPermitted << EACCES;
     QTest::newRow("read-only log") << Setup::ReadOnlyLog << notPermitted << EACCES;
+    // The save reads the log's last byte: without read permission it says so.
+    QTest::newRow("write-only log") << Setup::WriteOnlyLog << notReadable << EACCES;
     // Neither is opened: a terminal or another device is no place for the log, and
     // writing to one may wait for ever.
     QTest::newRow("link to a device") << Setup::Device << device << 0;
@@ -514,9 +517,16 @@ void SaveCommandTest::failureKeepsLog()
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
         m_restoreWritable << path;
         break;
+    case Setup::WriteOnlyLog:
+        writeFile(path, olderLines);
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        m_restoreWritable << path;
+        break;
     }
     const QFileInfo before(path);
-    const QByteArray bytesBefore = before.isFile() ? readFile(path) : QByteArray();
+    const QByteArray bytesBefore = setup == Setup::WriteOnlyLog ? olderLines
+                                   : before.isFile()            ? readFile(path)
+                                                                : QByteArray();
 
     std::optional<QString> message;
     {
@@ -527,6 +537,8 @@ void SaveCommandTest::failureKeepsLog()
             if (probe.open(QIODevice::Append))
                 QSKIP("permissions are not enforced for this user here");
         }
+        if (setup == Setup::WriteOnlyLog && QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("permissions are not enforced for this user here");
         message = saveCommand(drawn, memo, at(9, 5, 3), path);
     }
     QCOMPARE(comparable(message), comparable(failureMessage(expected, path, error)));
