@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -18,8 +19,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -27,41 +32,126 @@ namespace {
 // The program's message box. Its texts are broken by the program itself, one sentence or
 // one path a line. QMessageBox wraps any text wider than 500 pixels again, and Japanese
 // wraps between any two characters, so that verbs and folder names came apart; this box
-// keeps every line whole as long as the screen is wide enough for the longest.
+// keeps every line whole as long as the screen is wide enough for the longest. On a
+// narrower screen (a high scale factor) it wraps the text at the screen's width and grows
+// to the wrapped height; taller than the screen, the text scrolls, so that every line can
+// be read and OK reached.
 class MessageBox final : public QMessageBox
 {
 public:
     using QMessageBox::QMessageBox;
 
 protected:
-    // QMessageBox sizes itself, wrapping the text at its own width, when it is shown and
-    // at every layout request; each time the lines are then laid out whole again.
+    // QMessageBox sizes itself, wrapping the text at its own width, when it is shown, at
+    // layout requests and when the screen or the style changes; each time the box is sized
+    // again here, once the size QMessageBox chose has taken effect.
     bool event(QEvent *event) override
     {
         const bool result = QMessageBox::event(event);
-        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
-            keepLinesWhole();
+        switch (event->type()) {
+        case QEvent::Show:
+            fitToScreen();
+            keepOnScreen();
+            break;
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+            if (isVisible() && !m_fitting)
+                fitToScreen();
+            break;
+        default:
+            break;
+        }
         return result;
     }
 
 private:
-    void keepLinesWhole()
+    // Room for a title bar and borders: the window manager's frame is not known before the
+    // box is first shown.
+    [[nodiscard]] QSize frame() const
+    {
+        return (frameGeometry().size() - geometry().size())
+            .expandedTo(QSize(16, 16 + style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+    }
+
+    void fitToScreen()
     {
         auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        if (label == nullptr || !label->wordWrap())
+        if (label == nullptr)
             return;
+        const QScopedValueRollback fitting(m_fitting, true);
+        if (m_scrolls) {
+            // Already scrolling: only undo what QMessageBox may have set again.
+            label->setWordWrap(true);
+            setFixedSize(m_scrollingSize);
+            QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+            return;
+        }
+        const QSize room = screen()->availableGeometry().size() - frame();
         label->setWordWrap(false);
         layout()->activate();
         const QSize whole = layout()->totalMinimumSize();
-        const int frame = frameGeometry().width() - geometry().width();
-        if (whole.width() + frame > screen()->availableGeometry().width()) {
-            label->setWordWrap(true); // wider than the screen: wrapped it must be
-        } else {
+        if (whole.width() <= room.width() && whole.height() <= room.height()) {
             setFixedSize(whole);
+        } else {
+            // Wrapped at the width there is, and as tall as the wrapped text.
+            label->setWordWrap(true);
+            const int width = std::min(whole.width(), room.width());
+            layout()->activate();
+            const int height = layout()->totalHeightForWidth(width);
+            if (height <= room.height()) {
+                setFixedSize(width, height);
+            } else {
+                scrollText(label);
+                m_scrollingSize = QSize(width, room.height());
+                setFixedSize(m_scrollingSize);
+            }
         }
         // The change of wrapping asked for a new layout, which would size the box again.
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
+
+    // The box was placed for the size QMessageBox gave it: centred on the window again,
+    // and moved inside the screen where it would reach past an edge.
+    void keepOnScreen()
+    {
+        const QRect area = screen()->availableGeometry();
+        const QWidget *window = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        const QPoint centre = window != nullptr ? window->frameGeometry().center() : area.center();
+        const QSize outer = size() + frame();
+        const int x = std::clamp(centre.x() - outer.width() / 2, area.left(),
+                                 std::max(area.left(), area.right() + 1 - outer.width()));
+        const int y = std::clamp(centre.y() - outer.height() / 2, area.top(),
+                                 std::max(area.top(), area.bottom() + 1 - outer.height()));
+        move(x, y);
+    }
+
+    // Puts the label into a scroll area in its place in the box's grid.
+    void scrollText(QLabel *label)
+    {
+        auto *grid = qobject_cast<QGridLayout *>(layout());
+        const int index = grid == nullptr ? -1 : grid->indexOf(label);
+        if (index < 0)
+            return;
+        int row = 0;
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        grid->removeWidget(label);
+        auto *area = new QScrollArea(this);
+        area->setObjectName(QStringLiteral("message_scroll"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidgetResizable(true);
+        area->setWidget(label);
+        grid->addWidget(area, row, column, rowSpan, columnSpan);
+        m_scrolls = true;
+        layout()->activate();
+    }
+
+    bool m_scrolls = false;
+    QSize m_scrollingSize;
+    bool m_fitting = false;
 };
 
 constexpr QSize clientSize(411, 266);

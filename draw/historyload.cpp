@@ -3,12 +3,9 @@
 
 #include "historyload.h"
 
-#include "systemerror.h"
+#include "cp932_system.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QIODevice>
-#include <QLocale>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -68,15 +65,30 @@ bool isHidden(QChar ch)
            category == QChar::Other_Surrogate;
 }
 
+// A field's bytes as a message quotes them: UTF-8 where they are valid UTF-8, otherwise
+// code page 932, as spreadsheet software on Japanese Windows saves a CSV. An incomplete
+// character at the end, where a long field was cut, is dropped.
+QString decodeField(QByteArrayView bytes)
+{
+    // Keep a byte-order mark inside the file visible instead of dropping it silently.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder cp932("Shift_JIS");
+    if (cp932.isValid())
+        return cp932.decode(bytes);
+    return decodeSystemCp932(bytes).value_or(text);
+}
+
 // Reads the bytes of a history in one pass, straight into the table: a comma or a line end
 // closes a field, six fields make a record. Each step returns false once it has recorded
 // an error; reading stops there.
 class Parser
 {
 public:
-    Parser(HistoryTable &table, bool utf8)
+    explicit Parser(HistoryTable &table)
         : m_table(table)
-        , m_utf8(utf8)
     {
         m_table.rowCount = 0;
     }
@@ -96,7 +108,7 @@ public:
             } else if (c == '\r' || c == '\n') {
                 if ((m_length > 0 || m_lineHasField) && !closeField())
                     return false;
-                m_lineHasField = false;
+                endLine();
                 ++m_line;
                 if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
                     ++i; // one line end
@@ -118,38 +130,63 @@ public:
     {
         if ((m_length > 0 || m_lineHasField) && !closeField())
             return false;
+        endLine();
         if (m_column == 0)
             return true;
         QStringList fields;
         const auto &row = m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
         for (int column = 0; column < m_column; ++column)
             fields << QString::number(row[static_cast<std::size_t>(column)]);
-        return fail(HistoryErrorKind::EndsInsideRecord, m_lastFieldLine, fields.join(u','),
-                    m_column);
+        return failOutOfStep(HistoryErrorKind::EndsInsideRecord, m_lastFieldLine, fields.join(u','),
+                             m_column);
     }
 
 private:
-    bool fail(HistoryErrorKind kind, int line, QString text, int count = 0, char32_t hidden = 0)
+    bool fail(HistoryErrorKind kind, int line, QString text, int count = 0,
+              std::optional<char32_t> hidden = std::nullopt)
     {
         m_error = HistoryError{kind, line, std::move(text), count};
         m_error->hiddenCharacter = hidden;
         return false;
     }
 
+    // Fails where the records ran out of step with the lines, naming the first line that
+    // held other than six numbers.
+    bool failOutOfStep(HistoryErrorKind kind, int line, QString text, int count)
+    {
+        fail(kind, line, std::move(text), count);
+        return failOutOfStep(*m_error);
+    }
+    bool failOutOfStep(HistoryError &error) const
+    {
+        error.unevenLine = m_unevenLine;
+        error.unevenLineCount = m_unevenLineCount;
+        return false;
+    }
+
+    // At a line end, or the end of the input: notes the first line of numbers that does
+    // not hold six of them.
+    void endLine()
+    {
+        if (m_unevenLine == 0 && m_lineFields != 0 && m_lineFields != HistoryTable::columns) {
+            m_unevenLine = m_line;
+            m_unevenLineCount = m_lineFields;
+        }
+        m_lineFields = 0;
+        m_lineHasField = false;
+    }
+
     // Fails with `kind` and the field's text as a message may show it: each hidden
     // character replaced, and the first of them kept by its code.
     bool failWithField(HistoryErrorKind kind, bool truncated, int count = 0)
     {
-        // Keep a byte-order mark inside the file visible instead of dropping it silently.
-        QStringDecoder decoder(m_utf8 ? QStringDecoder::Utf8 : QStringDecoder::System,
-                               QStringDecoder::Flag::ConvertInitialBom);
         QString text =
-            decoder.decode(QByteArrayView(m_field.data(), static_cast<qsizetype>(m_length)));
-        char32_t hidden = 0;
+            decodeField(QByteArrayView(m_field.data(), static_cast<qsizetype>(m_length)));
+        std::optional<char32_t> hidden;
         for (QChar &ch : text) {
             if (!isHidden(ch))
                 continue;
-            if (hidden == 0)
+            if (!hidden)
                 hidden = ch.unicode();
             ch = QChar::ReplacementCharacter;
         }
@@ -178,7 +215,7 @@ private:
     {
         m_pendingBlank = false;
         if (m_length == 0)
-            return fail(HistoryErrorKind::EmptyField, m_line, QString());
+            return fail(HistoryErrorKind::EmptyField, m_line, QString(), m_lineFields + 1);
         qint16 value = 0;
         switch (parseField(m_field.data(), m_length, value)) {
         case FieldParse::NotAnInteger:
@@ -188,11 +225,14 @@ private:
         case FieldParse::Ok:
             break;
         }
-        if (m_table.rowCount == HistoryTable::maxRows)
-            return failWithField(HistoryErrorKind::TooManyRecords, false, HistoryTable::maxRows);
+        if (m_table.rowCount == HistoryTable::maxRows) {
+            failWithField(HistoryErrorKind::TooManyRecords, false, HistoryTable::maxRows);
+            return failOutOfStep(*m_error);
+        }
         auto &row = m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
         row[static_cast<std::size_t>(m_column)] = value;
         m_length = 0;
+        ++m_lineFields;
         m_lastFieldLine = m_line;
         if (++m_column == HistoryTable::columns) {
             m_column = 0;
@@ -202,12 +242,14 @@ private:
     }
 
     HistoryTable &m_table;
-    bool m_utf8;
     std::optional<HistoryError> m_error;
     std::array<char, maxFieldBytes> m_field{}; // the field being read
     std::size_t m_length = 0;
     bool m_pendingBlank = false; // a blank after the field's first byte
     bool m_lineHasField = false; // a comma has been read on this line
+    int m_lineFields = 0;        // fields closed on this line
+    int m_unevenLine = 0;        // see HistoryError::unevenLine
+    int m_unevenLineCount = 0;
     int m_line = 1;
     int m_lastFieldLine = 0;
     int m_column = 0;
@@ -217,9 +259,13 @@ private:
 // than the limit says the file is too large.
 std::optional<HistoryError> parseHistory(QByteArrayView bytes, HistoryTable &table)
 {
+    table.rowCount = 0;
+    // Spreadsheet software saves 「Unicode テキスト」 so; no field of it would read.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return HistoryError{HistoryErrorKind::Utf16, 1, QString(), 0};
     const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
     const bool utf8 = bytes.startsWith(byteOrderMark);
-    Parser parser(table, utf8);
+    Parser parser(table);
     if (!parser.read(utf8 ? bytes.sliced(byteOrderMark.size()) : bytes))
         return parser.takeError();
     if (bytes.size() > maxHistoryBytes)
@@ -285,172 +331,6 @@ std::optional<HistoryError> checkDrawable(const HistoryTable &table)
         numbers << QString::number(found[i]);
     return HistoryError{HistoryErrorKind::TooFewNumbers, 0, numbers.join(u'、'),
                         static_cast<int>(count)};
-}
-
-namespace {
-
-// A number as the user reads it, grouped by thousands ("1,048,578").
-QString shownNumber(qint64 n)
-{
-    return QLocale(QLocale::Japanese, QLocale::Japan).toString(n);
-}
-
-// The reason that the system's code adds to, as detail, where there is a code.
-QString reasonLine(const QString &reason, int systemError)
-{
-    if (systemError == 0)
-        return QStringLiteral("理由：%1。").arg(reason);
-    return QStringLiteral("理由：%1（%2）。").arg(reason, systemErrorDetail(systemError));
-}
-
-struct OpenReason
-{
-    QString reason; // without the final 。
-    QString action;
-};
-
-OpenReason openReason(ReadProblem problem)
-{
-    const QString notAFile =
-        QStringLiteral("これを削除するか名前を変え、当選番号を書いたファイルを置いてください。");
-    const QString fixLink =
-        QStringLiteral("リンクが実際の履歴ファイルを指すように直してください。");
-    switch (problem) {
-    case ReadProblem::BrokenLink:
-        return {QStringLiteral("シンボリックリンクの指す先にファイルがありません"), fixLink};
-    case ReadProblem::LinkLoop:
-        return {QStringLiteral("シンボリックリンクが循環しています"), fixLink};
-    case ReadProblem::NotAFolder:
-        return {QStringLiteral("data がフォルダーではなく、ファイルです"),
-                QStringLiteral("data ファイルの名前を変え、data フォルダーを作ってください。")};
-    case ReadProblem::FolderNotSearchable:
-        return {
-            QStringLiteral("フォルダーを開く権限がありません"),
-            QStringLiteral("data フォルダーとその上のフォルダーに、開く権限を与えてください。")};
-    case ReadProblem::NoReadPermission:
-        return {QStringLiteral("ファイルを読む権限がありません"),
-                QStringLiteral("ファイルに読み取りの権限を与えてください。")};
-    case ReadProblem::IsFolder:
-        return {QStringLiteral("この名前のものはファイルではなく、フォルダーです"), notAFile};
-    case ReadProblem::IsPipe:
-        return {QStringLiteral("この名前のものはファイルではなく、名前付きパイプです"), notAFile};
-    case ReadProblem::IsSocket:
-        return {QStringLiteral("この名前のものはファイルではなく、ソケットです"), notAFile};
-    case ReadProblem::IsDevice:
-        return {QStringLiteral("この名前のものはファイルではなく、デバイスです"), notAFile};
-    case ReadProblem::InUse:
-        return {QStringLiteral("ほかのプログラムがファイルを使用中です"),
-                QStringLiteral("そのプログラムでファイルを閉じてください。")};
-    case ReadProblem::Missing:
-    case ReadProblem::ReadError:
-    case ReadProblem::SystemFile:
-    case ReadProblem::Other:
-        break;
-    }
-    return {QStringLiteral("システムがファイルを開けませんでした"),
-            QStringLiteral("原因を取り除いてください。")};
-}
-
-} // namespace
-
-QString historyErrorMessage(const HistoryError &error, const QString &path)
-{
-    // One line a sentence, short enough for the message box never to break it, and the
-    // path on a line of its own: joined in, never substituted, so that a path holding "%2"
-    // cannot take in later arguments. A no-break space keeps a number with its counter.
-    const QFileInfo info(path);
-    const QString fileLine =
-        QStringLiteral("ファイル：") + QDir::toNativeSeparators(info.absoluteFilePath());
-    // The history is read afresh at every click.
-    const QString again =
-        QStringLiteral("そのあと、起動し直さずに、もう一度「当たれ！！」を押してください。");
-    const auto compose = [&](const QString &cause, const QStringList &more) {
-        return QStringList{cause, fileLine}.join(u'\n') + u'\n' + more.join(u'\n') + u'\n' + again;
-    };
-    const QString line = shownNumber(error.line);
-    const QString count = shownNumber(error.count);
-    switch (error.kind) {
-    case HistoryErrorKind::Missing:
-        // Say where it looked: the folder depends on where the program was started.
-        return QStringLiteral("履歴ファイル %1 が見つかりません。\n").arg(info.fileName()) +
-               QStringLiteral("探したフォルダー：") +
-               QDir::toNativeSeparators(info.absolutePath()) +
-               QStringLiteral("\n履歴ファイルは、起動したフォルダーの中の data フォルダーから"
-                              "読みます。\n"
-                              "このフォルダーに履歴ファイルを置いてください。\n") +
-               again;
-    case HistoryErrorKind::CannotOpen: {
-        const OpenReason reason = openReason(error.problem);
-        return compose(QStringLiteral("履歴ファイルを開けません。"),
-                       {reasonLine(reason.reason, error.systemError), reason.action});
-    }
-    case HistoryErrorKind::ReadFailed:
-        return compose(
-            QStringLiteral("履歴ファイルを読み込む途中で、エラーが起きました。"),
-            {reasonLine(QStringLiteral("ファイルの読み込みに失敗しました"), error.systemError),
-             QStringLiteral("ディスクやネットワークの接続を確かめてください。")});
-    case HistoryErrorKind::EmptyField:
-        return compose(
-            QStringLiteral("履歴ファイルの %1\u00A0行目に、数字のない欄があります。").arg(line),
-            {QStringLiteral("数字を書き込むか、余分なカンマを消してください。")});
-    case HistoryErrorKind::NotAnInteger:
-        if (error.hiddenCharacter != 0)
-            return compose(
-                QStringLiteral("履歴ファイルの %1\u00A0行目の欄に、目に見えない文字（U+%2）が"
-                               "あります。")
-                    .arg(line, QString::number(static_cast<uint>(error.hiddenCharacter), 16)
-                                   .rightJustified(4, u'0')
-                                   .toUpper()),
-                {QStringLiteral("その欄を消して、半角数字で書き直してください。")});
-        return compose(
-            QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。")
-                .arg(line, error.text),
-            {QStringLiteral("数字は半角の整数で書き、カンマで区切ってください。"),
-             QStringLiteral("全角数字や小数は使えません。")});
-    case HistoryErrorKind::OutOfRange:
-        return compose(
-            QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、扱える範囲を超えています。")
-                .arg(line, error.text),
-            {QStringLiteral("扱える範囲は -32768～32767 です。"),
-             QStringLiteral("正しい当選番号に直してください。")});
-    case HistoryErrorKind::EndsInsideRecord:
-        return compose(QStringLiteral("履歴ファイルの最後の回は、数字が %1\u00A0個しかありません"
-                                      "（1\u00A0回分は 6\u00A0個）。")
-                           .arg(count),
-                       {QStringLiteral("最後の回：%1（%2\u00A0行目）").arg(error.text, line),
-                        QStringLiteral("足りない数字を書き足すか、その回を消してください。")});
-    case HistoryErrorKind::TooManyRecords:
-        return compose(
-            QStringLiteral("履歴ファイルの当選番号が %1\u00A0回分を超えています。").arg(count),
-            {QStringLiteral("%1\u00A0回分目は %2\u00A0行目の「%3」からです。")
-                 .arg(shownNumber(error.count + 1), line, error.text),
-             QStringLiteral("古い回（ファイルの先頭の行）から削除してください。")});
-    case HistoryErrorKind::TooLarge: {
-        constexpr int megabyte = 1 << 20;
-        const QString limit = error.count % megabyte == 0
-                                  ? shownNumber(error.count / megabyte) + QStringLiteral("\u00A0MB")
-                                  : count + QStringLiteral("\u00A0バイト");
-        return compose(
-            QStringLiteral("履歴ファイルが大きすぎます（%1 を超えています）。").arg(limit),
-            {QStringLiteral("読み込めるのは %1\u00A0回分までです。")
-                 .arg(shownNumber(HistoryTable::maxRows)),
-             QStringLiteral("中身が当選番号の履歴か確かめ、余分な空白や空行を削除してください。")});
-    }
-    case HistoryErrorKind::TooFewNumbers:
-        if (error.count == 0)
-            return compose(
-                QStringLiteral("履歴ファイルに当選番号が 1\u00A0回分もないため、抽選できません。"),
-                {QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを半角数字と"
-                                "カンマで書いてください。")});
-        return compose(QStringLiteral("履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が "
-                                      "%1\u00A0種類しかありません。")
-                           .arg(count),
-                       {QStringLiteral("見つかった数字：%1").arg(error.text),
-                        QStringLiteral("6\u00A0つの異なる番号を抽選するには、当選番号を"
-                                       "書き足してください。")});
-    }
-    return compose(QStringLiteral("履歴ファイルを読み込めません。"),
-                   {QStringLiteral("原因を取り除いてください。")});
 }
 
 } // namespace pikodane

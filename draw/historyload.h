@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "historymessages.h" // historyErrorMessage, for those who load
 #include "historytable.h"
 #include "readfile.h"
 
@@ -22,6 +23,7 @@ enum class HistoryErrorKind
     Missing,          // nothing at the path
     CannotOpen,       // something is there but cannot be read as a file: see problem
     ReadFailed,       // reading stopped with an error; text: a device's own words, never shown
+    Utf16,            // the file starts with a UTF-16 byte-order mark (FF FE or FE FF)
     EmptyField,       // nothing between two commas, or between a comma and the line end
     NotAnInteger,     // text: the field
     OutOfRange,       // an integer outside -32768 .. 32767; text: the field
@@ -36,14 +38,21 @@ struct HistoryError
     HistoryErrorKind kind = HistoryErrorKind::Missing;
     int line = 0;  // 1-based line of the offending text, 0 where there is none
     QString text;  // the offending text, shortened to a readable length
-    int count = 0; // EndsInsideRecord: fields read of the last record;
+    int count = 0; // EmptyField: the 1-based column on its line;
+                   // EndsInsideRecord: fields read of the last record;
                    // TooFewNumbers: the different numbers found; TooLarge: the byte limit
     // CannotOpen, ReadFailed: why, and the system's code (0 where it gave none).
     ReadProblem problem = ReadProblem::Other;
     int systemError = 0;
     // The first control, format character (bidi marks among them) or lone surrogate of the
-    // offending text, which `text` shows as U+FFFD; 0 where there is none.
-    char32_t hiddenCharacter = 0;
+    // offending text, which `text` shows as U+FFFD; none where there is none (U+0000, a
+    // NUL, is one).
+    std::optional<char32_t> hiddenCharacter = std::nullopt;
+    // EndsInsideRecord, TooManyRecords: the first line before the error that holds other
+    // than six numbers, where the records began to run out of step with the lines, and
+    // how many it holds; 0 where every line held six.
+    int unevenLine = 0;
+    int unevenLineCount = 0;
     friend bool operator==(const HistoryError &, const HistoryError &) = default;
 };
 
@@ -55,6 +64,8 @@ inline constexpr qint64 maxHistoryBytes = qint64{1} << 20;
 // A record is the next six fields, whatever the lines; a comma or a line end (LF, CR LF
 // or CR) closes a field. Blanks (space, tab) around a number, blank lines, a UTF-8
 // byte-order mark at the very start and a missing final line end are accepted.
+// An offending field is quoted as UTF-8 where it is valid UTF-8, otherwise as code page
+// 932 (what spreadsheet software on Japanese Windows saves), on every system.
 // At most maxHistoryBytes + 1 bytes are read, in one buffer, and then parsed in one pass
 // that stops at the first error; more than maxHistoryBytes without an error is TooLarge.
 // On error, table.rowCount is the number of complete records read before it.
@@ -68,9 +79,5 @@ inline constexpr qint64 maxHistoryBytes = qint64{1} << 20;
 // TooFewNumbers when columns 0 to 4 of the loaded rows hold fewer than six different
 // numbers, so that six different boxes could never be drawn (no rows is such a case).
 [[nodiscard]] std::optional<HistoryError> checkDrawable(const HistoryTable &table);
-
-// The message for the user: names the file at `path` (absolute, with the platform's
-// separators) and, where there is one, the line and the offending text.
-[[nodiscard]] QString historyErrorMessage(const HistoryError &error, const QString &path);
 
 } // namespace pikodane

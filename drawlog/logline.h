@@ -33,4 +33,24 @@ namespace pikodane {
 // the one line of a save.
 [[nodiscard]] std::optional<UnsavableCharacter> firstUnsavable(QStringView field);
 
+// A character that the log cannot hold, and the text it is in.
+struct UnsavableField
+{
+    int field = 0; // 0 to 5: the number boxes; 6: the note
+    UnsavableCharacter character;
+};
+
+struct LogLineBytes
+{
+    QByteArray bytes; // logLine in code page 932; empty when nothing can be saved
+    std::optional<UnsavableField> unsavable; // the first text, in box order, that cannot be
+    bool converterMissing = false;           // there is no code page 932 converter (see Cp932Text)
+};
+
+// logLine(boxes, note, now) in code page 932, byte for byte as encodeCp932 gives it, with
+// each text encoded once: each box text and the note is checked as firstUnsavable does
+// while it is encoded, and the encoded pieces are joined.
+[[nodiscard]] LogLineBytes encodeLogLine(const std::array<QString, 6> &boxes, const QString &note,
+                                         const QDateTime &now);
+
 } // namespace pikodane

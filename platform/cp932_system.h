@@ -9,6 +9,8 @@
 // none; the build picks one. encodeCp932 in cp932.cpp decides which converter is used.
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 #include <optional>
@@ -23,5 +25,10 @@ namespace pikodane {
 // (a character that would only be written as a look-alike counts as having none), or
 // when the system has no such converter.
 [[nodiscard]] std::optional<QByteArray> encodeSystemCp932(QStringView text);
+
+// `bytes` read as code page 932 through the system's converter, a byte it cannot read
+// given as a substitute; nullopt when the system has no such converter. For messages that
+// quote a history saved by Windows software.
+[[nodiscard]] std::optional<QString> decodeSystemCp932(QByteArrayView bytes);
 
 } // namespace pikodane

@@ -18,4 +18,9 @@ std::optional<QByteArray> encodeSystemCp932(QStringView /*text*/)
     return std::nullopt;
 }
 
+std::optional<QString> decodeSystemCp932(QByteArrayView /*bytes*/)
+{
+    return std::nullopt;
+}
+
 } // namespace pikodane

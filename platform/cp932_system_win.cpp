@@ -6,6 +6,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <string>
 
 #include "win32.h"
 
@@ -62,6 +63,20 @@ std::optional<QByteArray> encodeSystemCp932(QStringView text)
         done += length;
     }
     return bytes;
+}
+
+std::optional<QString> decodeSystemCp932(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    const int size = static_cast<int>(bytes.size());
+    const int needed = MultiByteToWideChar(codePage932, 0, bytes.data(), size, nullptr, 0);
+    if (needed <= 0)
+        return std::nullopt;
+    std::wstring units(static_cast<std::size_t>(needed), L'\0');
+    if (MultiByteToWideChar(codePage932, 0, bytes.data(), size, units.data(), needed) != needed)
+        return std::nullopt;
+    return QString::fromStdWString(units);
 }
 
 } // namespace pikodane

@@ -5,7 +5,8 @@
 
 // System error codes as the user may see them in a message, after the program's own
 // Japanese reason: errno on POSIX, GetLastError() on Windows. systemerror_posix.cpp and
-// systemerror_win.cpp implement it; the build picks one.
+// systemerror_win.cpp name the codes; the build picks one. systemerror.cpp labels them,
+// the same on every system.
 
 #include <QString>
 
@@ -15,9 +16,9 @@ namespace pikodane {
 // a code without a name known here.
 [[nodiscard]] QString systemErrorName(int code);
 
-// The detail a message may add to its Japanese reason: the system's own text for `code`
-// where that text is Japanese (the user's locale is Japanese), otherwise the code's name,
-// so that no English sentence reaches the user.
+// The detail a message adds to its own Japanese reason, in one labelled form under every
+// locale and on every system: 「エラーコード：EACCES」. The system's own sentence is never
+// used: it repeats the program's reason or contradicts it, and may be English.
 [[nodiscard]] QString systemErrorDetail(int code);
 
 } // namespace pikodane

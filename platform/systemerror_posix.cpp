@@ -3,11 +3,8 @@
 
 #include "systemerror.h"
 
-#include <QLocale>
-
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace pikodane {
@@ -51,15 +48,6 @@ QString systemErrorName(int code)
             return QString::fromLatin1(name);
     }
     return QString::number(code);
-}
-
-QString systemErrorDetail(int code)
-{
-    // strerror follows the locale that QCoreApplication set from the environment; the
-    // program has one thread.
-    if (QLocale::system().language() == QLocale::Japanese)
-        return QString::fromLocal8Bit(std::strerror(code));
-    return systemErrorName(code);
 }
 
 } // namespace pikodane

@@ -3,8 +3,6 @@
 
 #include "systemerror.h"
 
-#include <QLocale>
-
 #include <array>
 #include <utility>
 
@@ -41,22 +39,6 @@ QString systemErrorName(int code)
             return QString::fromLatin1(name);
     }
     return QString::number(code);
-}
-
-QString systemErrorDetail(int code)
-{
-    if (QLocale::system().language() != QLocale::Japanese)
-        return systemErrorName(code);
-    wchar_t *buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(code), MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN),
-        reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    if (length == 0 || buffer == nullptr)
-        return systemErrorName(code);
-    QString text = QString::fromWCharArray(buffer, static_cast<int>(length)).trimmed();
-    LocalFree(buffer);
-    return text;
 }
 
 } // namespace pikodane

@@ -110,14 +110,13 @@ void CommandsTest::drawRefusesABadHistory_data()
     // %DATA% stands for the data folder under the test's working directory.
     QTest::newRow("missing") << QByteArray()
                              << QStringList{u"zenhonsuji.csv が見つかりません。"_s,
-                                            u"\n探したフォルダー：%DATA%\n"_s,
-                                            u"起動したフォルダー"_s};
+                                            u"\n探したフォルダー：%DATA%\n"_s, u"作業フォルダー"_s};
     QTest::newRow("not an integer")
         << QByteArray("1,2,3,4,5,6\r\n7,8,x9,10,11,12\r\n")
         << QStringList{u"2\u00A0行目の「x9」は、数字として読めません。"_s,
                        u"\nファイル：%DATA%"_s + QDir::separator() + u"zenhonsuji.csv\n"_s};
     QTest::newRow("ends inside a record") << QByteArray("1,2,3,4,5,6\r\n7,8\r\n")
-                                          << QStringList{u"\n最後の回：7,8（2\u00A0行目）\n"_s};
+                                          << QStringList{u"最後の回「7,8」（2\u00A0行目）は"_s};
     QByteArray many;
     for (int i = 0; i < 202; ++i)
         many += "1,2,3,4,5,6\r\n";

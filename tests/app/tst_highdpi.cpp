@@ -6,6 +6,7 @@
 // screen's own resolution.
 
 #include "appsetup.h"
+#include "historyload.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@ private slots:
     void layoutInDeviceIndependentPixels();
     void sharpIconAndText();
     void flatButtonFace();
+    void longMessagesAreWhole_data();
+    void longMessagesAreWhole();
 };
 
 namespace {
@@ -79,6 +82,44 @@ void HighDpiTest::flatButtonFace()
         const QStringList problems = buttonFaceProblems(image, *button);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
     }
+}
+
+void HighDpiTest::longMessagesAreWhole_data()
+{
+    QTest::addColumn<QString>("text");
+
+    // The longest messages, with a deep path of Japanese folder names: at scale 2 they are
+    // wider than the screen, and taller.
+    using namespace pikodane;
+    const QString path = u"/home/利用者/とても長い名前のフォルダー/さらに長い名前のサブフォルダー/"
+                         u"ロト6の予想/二〇二六年の当選番号/data/zenhonsuji.csv"_s;
+    QTest::newRow("missing history")
+        << historyErrorMessage(HistoryError{HistoryErrorKind::Missing, 0, {}, 0}, path);
+    HistoryError shifted{HistoryErrorKind::TooManyRecords, 202, u"30"_s, 201};
+    shifted.unevenLine = 4;
+    shifted.unevenLineCount = 7;
+    QTest::newRow("too many records, out of step") << historyErrorMessage(shifted, path);
+    HistoryError binary{HistoryErrorKind::NotAnInteger, 1, u"PK\uFFFD\uFFFD"_s, 0};
+    binary.hiddenCharacter = U'\u0003';
+    QTest::newRow("not a text file") << historyErrorMessage(binary, path);
+    // Taller than any screen: the text scrolls, and OK stays in reach.
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines << u"%1 行目：履歴ファイルの見本の行です。"_s.arg(i);
+    QTest::newRow("taller than the screen") << lines.join(u'\n');
+}
+
+void HighDpiTest::longMessagesAreWhole()
+{
+    QFETCH(QString, text);
+    const auto window = showFreshWindow();
+    MessageDriver driver;
+    window->showMessage(text);
+
+    QCOMPARE(driver.messages().size(), 1);
+    QCOMPARE(driver.messages().first().text, text);
+    QVERIFY2(driver.messages().first().outOfReach.isEmpty(),
+             qPrintable(driver.messages().first().outOfReach.join(u"; "_s)));
 }
 
 int main(int argc, char **argv)

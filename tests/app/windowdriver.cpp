@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
@@ -158,6 +161,50 @@ QStringList MessageDriver::texts() const
     return result;
 }
 
+namespace {
+
+QStringList outOfReach(const QMessageBox &box)
+{
+    QStringList problems;
+    const QRect screen = box.screen()->availableGeometry();
+    if (!screen.contains(box.frameGeometry()) && !screen.contains(box.geometry()))
+        problems << QStringLiteral("the box %1x%2 at %3,%4 reaches past the screen %5x%6")
+                        .arg(box.width())
+                        .arg(box.height())
+                        .arg(box.x())
+                        .arg(box.y())
+                        .arg(screen.width())
+                        .arg(screen.height());
+    const auto insideBox = [&box](const QWidget &widget) {
+        return box.rect().contains(QRect(widget.mapTo(&box, QPoint()), widget.size()));
+    };
+    const QAbstractButton *ok = box.button(QMessageBox::Ok);
+    if (ok == nullptr || !ok->isVisible() || !insideBox(*ok))
+        problems << QStringLiteral("OK cannot be reached");
+    const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr)
+        return problems << QStringLiteral("no label in the box");
+    const int needed =
+        label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    if (label->height() < needed)
+        problems << QStringLiteral("the text needs %1 px, the label has %2")
+                        .arg(needed)
+                        .arg(label->height());
+    // Inside a scroll area the label may be taller than what shows, as far as it scrolls.
+    const auto *area = qobject_cast<const QScrollArea *>(
+        label->parentWidget() != nullptr ? label->parentWidget()->parentWidget() : nullptr);
+    if (area != nullptr) {
+        const int hidden = label->height() - area->viewport()->height();
+        if (!insideBox(*area) || area->verticalScrollBar()->maximum() < hidden)
+            problems << QStringLiteral("the text cannot be scrolled to its end");
+    } else if (!insideBox(*label)) {
+        problems << QStringLiteral("the text reaches past the box");
+    }
+    return problems;
+}
+
+} // namespace
+
 void MessageDriver::answer()
 {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -175,8 +222,8 @@ void MessageDriver::answer()
         broken << QStringLiteral("(no label in the box)");
     }
     m_messages.append({box->windowTitle(), box->text(), box->standardButtons(),
-                       ok != nullptr ? ok->text() : QString(), box->icon(), box->isModal(),
-                       broken});
+                       ok != nullptr ? ok->text() : QString(), box->icon(), box->isModal(), broken,
+                       outOfReach(*box)});
     if (ok != nullptr)
         ok->click();
     else

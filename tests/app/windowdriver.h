@@ -79,6 +79,10 @@ struct SeenMessage
     // The lines of the text (split at its line breaks) too wide for the box's label, so
     // that the box broke them over more than one line.
     QStringList brokenLines;
+    // What keeps a part of the box from being seen: the box reaching past the screen, the
+    // text cut off (taller than the label and no way to scroll to the rest), OK out of
+    // reach. Empty when the whole message can be read and OK pressed.
+    QStringList outOfReach;
 };
 
 // Answers every modal message box that opens while it lives, by pressing its OK

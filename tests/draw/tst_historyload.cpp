@@ -9,6 +9,7 @@
 #include "historyload.h"
 #include "systemerror.h"
 #include "withoutpermissionoverride.h"
+#include "workingfolder.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
@@ -174,9 +176,12 @@ private slots:
     void fileErrors_data();
     void fileErrors();
     void workingFolderNotInUtf8();
+    void workingFolderDeleted();
     void reloadFromShorterFile();
     void drawable_data();
     void drawable();
+    void outOfStep_data();
+    void outOfStep();
     void hiddenCharacters_data();
     void hiddenCharacters();
     void messages_data();
@@ -268,6 +273,25 @@ void TestHistoryLoad::refused_data()
                "\xEF\xBB\xBF"
                "7,8,9,10,11,12"
         << K::NotAnInteger << 2 << QStringLiteral("\uFFFD7") << 1;
+    // What spreadsheet software on Japanese Windows saves: Shift_JIS (code page 932), or
+    // UTF-16 for 「Unicode テキスト」. A field that is no UTF-8 is quoted as code page 932.
+    QTest::newRow("Shift_JIS header") << QByteArray("\x89\xF1\x95\xCA,\x96\x7B\x90\x94"
+                                                    "\x8E\x9A\x31\r\n1,2,3,4,5,6\r\n")
+                                      << K::NotAnInteger << 1 << u"回別"_s << 0;
+    QTest::newRow("Shift_JIS full-width digit")
+        << one + "\x82\x50,2" << K::NotAnInteger << 2 << u"１"_s << 1;
+    QTest::newRow("UTF-8 cut inside a character")
+        << QByteArray("\xE3\x81\x82").repeated(11) << K::NotAnInteger << 1
+        << QString(10, u'あ') + u"…"_s << 0;
+    QTest::newRow("UTF-16, little-endian") << QByteArray("\xFF\xFE"
+                                                         "5\0,\0"
+                                                         "1\0",
+                                                         8)
+                                           << K::Utf16 << 1 << QString() << 0;
+    QTest::newRow("UTF-16, big-endian") << QByteArray("\xFE\xFF\0"
+                                                      "5\0,",
+                                                      6)
+                                        << K::Utf16 << 1 << QString() << 0;
     QTest::newRow("binary") << QByteArray("\x01\x02\x03\x04", 4) << K::NotAnInteger << 1
                             << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD") << 0;
     QTest::newRow("too large") << QByteArray("1,2,32768,4,5,6") << K::OutOfRange << 1
@@ -489,6 +513,27 @@ void TestHistoryLoad::workingFolderNotInUtf8()
 #endif
 }
 
+// The working folder deleted while the program runs: the message still names the folder
+// it looked in by its full path, as the program remembered it at start.
+void TestHistoryLoad::workingFolderDeleted()
+{
+    {
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        const QString data = QDir::current().absoluteFilePath(u"data"_s);
+        rememberWorkingFolder();
+        QVERIFY(QDir().rmdir(QDir::currentPath()));
+        HistoryTable table;
+        const auto error = loadHistoryFile(historyFilePath(), table);
+        QVERIFY(error);
+        const QString message = historyErrorMessage(*error, historyFilePath());
+        QVERIFY2(
+            message.contains(u"\n探したフォルダー："_s + QDir::toNativeSeparators(data) + u'\n'),
+            qPrintable(message));
+    }
+    rememberWorkingFolder();
+}
+
 void TestHistoryLoad::reloadFromShorterFile()
 {
     QTemporaryDir dir;
@@ -543,45 +588,91 @@ void TestHistoryLoad::drawable()
     QCOMPARE(error->count, static_cast<int>(tooFew.split(u'、', Qt::SkipEmptyParts).size()));
 }
 
+void TestHistoryLoad::outOfStep_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<HistoryErrorKind>("kind");
+    QTest::addColumn<int>("line");        // where the error is found
+    QTest::addColumn<int>("unevenLine");  // the first line without six numbers; 0: none
+    QTest::addColumn<int>("unevenCount"); // the numbers it holds
+
+    using K = HistoryErrorKind;
+    const QByteArray one = "1,2,3,4,5,6\r\n";
+    // A bonus number written in shifts every later record: the last line is then short,
+    // though it is the fourth line that is wrong.
+    QTest::newRow("a bonus number on line 4")
+        << one.repeated(3) + "1,2,3,4,5,6,7\r\n" + one.repeated(6) << K::EndsInsideRecord << 10 << 4
+        << 7;
+    QTest::newRow("the last line short") << one + one + "7,8\r\n"
+                                         << K::EndsInsideRecord << 3 << 3 << 2;
+    QTest::newRow("the last line short, no line end")
+        << one + "7,8,9" << K::EndsInsideRecord << 2 << 2 << 3;
+    QTest::newRow("one record over two lines, then short")
+        << one + "1,2,3\r\n4,5,6\r\n7" << K::EndsInsideRecord << 4 << 2 << 3;
+    QTest::newRow("201 records, one line of five")
+        << one.repeated(100) + "1,2,3,4,5\r\n" + one.repeated(101) << K::TooManyRecords << 202
+        << 101 << 5;
+    QTest::newRow("202 records of six") << one.repeated(202) << K::TooManyRecords << 202 << 0 << 0;
+}
+
+void TestHistoryLoad::outOfStep()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(HistoryErrorKind, kind);
+    QFETCH(int, line);
+    QFETCH(int, unevenLine);
+    QFETCH(int, unevenCount);
+
+    HistoryTable table;
+    const auto error = loadBytes(input, table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, kind);
+    QCOMPARE(error->line, line);
+    QCOMPARE(error->unevenLine, unevenLine);
+    QCOMPARE(error->unevenLineCount, unevenCount);
+}
+
 void TestHistoryLoad::hiddenCharacters_data()
 {
     QTest::addColumn<QByteArray>("input"); // UTF-8, after a byte-order mark
-    QTest::addColumn<uint>("hidden");      // the code the message names; 0: none
+    QTest::addColumn<int>("hidden");       // the code the message names; -1: none
 
     QTest::newRow("right-to-left override") << QByteArray("1,2\xE2\x80\xAE"
                                                           "3,4")
-                                            << 0x202EU;
+                                            << 0x202E;
     QTest::newRow("left-to-right isolate") << QByteArray("1,\xE2\x81\xA6"
                                                          "2")
-                                           << 0x2066U;
+                                           << 0x2066;
     QTest::newRow("Arabic letter mark") << QByteArray("\xD8\x9C"
                                                       "1")
-                                        << 0x061CU;
-    QTest::newRow("control, then override") << QByteArray("1,\x1B[2\xE2\x80\xAE") << 0x001BU;
+                                        << 0x061C;
+    QTest::newRow("control, then override") << QByteArray("1,\x1B[2\xE2\x80\xAE") << 0x001B;
     QTest::newRow("byte-order mark inside") << QByteArray("1,\xEF\xBB\xBF"
                                                           "2")
-                                            << 0xFEFFU;
-    QTest::newRow("in a field too long") << QByteArray(40, 'a') + "\xE2\x80\xAE" << 0U;
-    QTest::newRow("letters only") << QByteArray("1,2,abc") << 0U;
-    QTest::newRow("full-width digit") << QByteArray("\xEF\xBC\x92") << 0U;
+                                            << 0xFEFF;
+    // A NUL is a character of its own, named like any other.
+    QTest::newRow("NUL") << QByteArray("3\0", 2) << 0x0000;
+    QTest::newRow("in a field too long") << QByteArray(40, 'a') + "\xE2\x80\xAE" << -1;
+    QTest::newRow("letters only") << QByteArray("1,2,abc") << -1;
+    QTest::newRow("full-width digit") << QByteArray("\xEF\xBC\x92") << -1;
 }
 
 void TestHistoryLoad::hiddenCharacters()
 {
     QFETCH(QByteArray, input);
-    QFETCH(uint, hidden);
+    QFETCH(int, hidden);
 
     HistoryTable table;
     const auto error = loadBytes("\xEF\xBB\xBF" + input, table);
     QVERIFY(error);
     QCOMPARE(error->kind, HistoryErrorKind::NotAnInteger);
-    QCOMPARE(static_cast<uint>(error->hiddenCharacter), hidden);
+    QCOMPARE(error->hiddenCharacter ? static_cast<int>(*error->hiddenCharacter) : -1, hidden);
     const QString message = historyErrorMessage(*error, historyPath);
     for (const QChar ch : message)
         QVERIFY2(ch == u'\n' || !(ch.category() == QChar::Other_Control ||
                                   ch.category() == QChar::Other_Format),
                  qPrintable(QString::number(ch.unicode(), 16)));
-    if (hidden != 0)
+    if (hidden >= 0)
         QVERIFY2(message.contains(
                      QStringLiteral("（U+%1）")
                          .arg(QString::number(hidden, 16).rightJustified(4, u'0').toUpper())),
@@ -591,22 +682,24 @@ void TestHistoryLoad::hiddenCharacters()
 void TestHistoryLoad::messages_data()
 {
     QTest::addColumn<HistoryError>("error");
-    // {file} stands for the file's absolute path, {folder} for its folder's, and {detail}
-    // for the system's detail of the error's code, all as the platform writes them.
+    // {file} stands for the file's absolute path, {folder} for its folder's, as the platform
+    // writes them, and {detail} for the labelled code of the error (「エラーコード：EIO」).
     QTest::addColumn<QString>("expected");
 
     using K = HistoryErrorKind;
     using P = ReadProblem;
-    const QString again = u"そのあと、起動し直さずに、もう一度「当たれ！！」を押してください。"_s;
-    const QString notAFile =
-        u"これを削除するか名前を変え、当選番号を書いたファイルを置いてください。\n"_s;
+    const QString again =
+        u"直せば、起動し直さなくても、次に「当たれ！！」を押したときに読み込みます。"_s;
+    const QString removeIt =
+        u"zenhonsuji.csv を削除するか名前を変えてから、履歴ファイルを置いてください。\n"_s;
     const QString fixLink = u"リンクが実際の履歴ファイルを指すように直してください。\n"_s;
-    const auto opening = [&](P problem, int code, const QString &reason, const QString &action) {
+    const auto opening = [&](P problem, int code, const QString &reason, const QString &action,
+                             const QString &headline = u"履歴ファイルを開けません。"_s) {
         HistoryError error{K::CannotOpen, 0, {}, 0};
         error.problem = problem;
         error.systemError = code;
-        return std::pair{error, u"履歴ファイルを開けません。\nファイル：{file}\n理由："_s + reason +
-                                    action + again};
+        return std::pair{error,
+                         headline + u"\nファイル：{file}\n理由："_s + reason + action + again};
     };
     const auto row = [](const char *name, const std::pair<HistoryError, QString> &test) {
         QTest::newRow(name) << test.first << test.second;
@@ -615,24 +708,39 @@ void TestHistoryLoad::messages_data()
     QTest::newRow("missing") << HistoryError{K::Missing, 0, {}, 0}
                              << u"履歴ファイル zenhonsuji.csv が見つかりません。\n"
                                 u"探したフォルダー：{folder}\n"
-                                u"履歴ファイルは、起動したフォルダーの中の data フォルダーから"
-                                u"読みます。\n"
-                                u"このフォルダーに履歴ファイルを置いてください。\n"_s +
-                                    again;
-    row("a folder", opening(P::IsFolder, 0,
-                            u"この名前のものはファイルではなく、フォルダーです。\n"_s, notAFile));
+                                u"履歴ファイルは、作業フォルダーの中の data フォルダーから"
+                                u"読み込みます。\n"
+                                u"デスクトップのメニューから起動したときは、ホームフォルダーが"
+                                u"作業フォルダーです。\n"
+                                u"Windows のショートカットから起動したときは、ショートカットの"
+                                u"「作業フォルダー」です。\n"
+                                u"このフォルダーに履歴ファイルを置いてください。\n"
+                                u"置けば、起動し直さなくても、次に「当たれ！！」を押したときに"
+                                u"読み込みます。"_s;
+    row("a folder",
+        opening(P::IsFolder, 0,
+                u"zenhonsuji.csv がファイルではなく、フォルダーになっています。\n"_s,
+                u"このフォルダーの名前を変えてから、履歴ファイルを置いてください。\n"_s));
     row("a named pipe",
-        opening(P::IsPipe, 0, u"この名前のものはファイルではなく、名前付きパイプです。\n"_s,
-                notAFile));
-    row("a socket",
-        opening(P::IsSocket, ENXIO,
-                u"この名前のものはファイルではなく、ソケットです（{detail}）。\n"_s, notAFile));
+        opening(P::IsPipe, 0,
+                u"zenhonsuji.csv がファイルではなく、名前付きパイプになっています。\n"_s,
+                removeIt));
+    row("a socket", opening(P::IsSocket, ENXIO,
+                            u"zenhonsuji.csv がファイルではなく、ソケットになっています"
+                            u"（{detail}）。\n"_s,
+                            removeIt));
     row("a device",
-        opening(P::IsDevice, 0, u"この名前のものはファイルではなく、デバイスです。\n"_s, notAFile));
+        opening(P::IsDevice, 0, u"zenhonsuji.csv がファイルではなく、デバイスになっています。\n"_s,
+                removeIt));
+    row("a file the system makes up",
+        opening(P::SystemFile, EIO,
+                u"zenhonsuji.csv が、システムが中身を作る特殊なファイル（/proc の中のファイル"
+                u"など）になっています（{detail}）。\n"_s,
+                removeIt, u"履歴ファイルを読み込めません。"_s));
     row("data is a file",
         opening(P::NotAFolder, ENOTDIR,
-                u"data がフォルダーではなく、ファイルです（{detail}）。\n"_s,
-                u"data ファイルの名前を変え、data フォルダーを作ってください。\n"_s));
+                u"data がフォルダーではなく、ファイルになっています（{detail}）。\n"_s,
+                u"この data ファイルの名前を変えて、data フォルダーを作ってください。\n"_s));
     row("folder not searchable",
         opening(P::FolderNotSearchable, EACCES,
                 u"フォルダーを開く権限がありません（{detail}）。\n"_s,
@@ -642,19 +750,20 @@ void TestHistoryLoad::messages_data()
                 u"ファイルに読み取りの権限を与えてください。\n"_s));
     row("link loop", opening(P::LinkLoop, ELOOP,
                              u"シンボリックリンクが循環しています（{detail}）。\n"_s, fixLink));
-    row("broken link",
-        opening(P::BrokenLink, ENOENT,
-                u"シンボリックリンクの指す先にファイルがありません（{detail}）。\n"_s, fixLink));
+    row("broken link", opening(P::BrokenLink, ENOENT,
+                               u"シンボリックリンクの指す先にファイルがありません"
+                               u"（{detail}）。\n"_s,
+                               fixLink));
     row("in use", opening(P::InUse, 0, u"ほかのプログラムがファイルを使用中です。\n"_s,
                           u"そのプログラムでファイルを閉じてください。\n"_s));
     row("other",
-        opening(P::Other, ENOMEM, u"システムがファイルを開けませんでした（{detail}）。\n"_s,
+        opening(P::Other, ENOMEM, u"予期しないエラーでファイルを開けませんでした（{detail}）。\n"_s,
                 u"原因を取り除いてください。\n"_s));
 
     HistoryError readFailed{K::ReadFailed, 0, u"device unplugged"_s, 0};
     const QString readFailedText =
-        u"履歴ファイルを読み込む途中で、エラーが起きました。\nファイル：{file}\n"
-        u"理由：ファイルの読み込みに失敗しました%1。\n"
+        u"履歴ファイルを読み込む途中でエラーが起きました。\nファイル：{file}\n"
+        u"理由：ディスクかネットワークの読み取りエラーです%1。\n"
         u"ディスクやネットワークの接続を確かめてください。\n"_s +
         again;
     // A device's own words are English and never shown.
@@ -663,50 +772,100 @@ void TestHistoryLoad::messages_data()
     readFailed.systemError = EIO;
     QTest::newRow("read failed") << readFailed << readFailedText.arg(u"（{detail}）"_s);
 
+    QTest::newRow("UTF-16") << HistoryError{K::Utf16, 1, {}, 0}
+                            << u"履歴ファイルが UTF-16（Unicode テキスト）で保存されているため、"
+                               u"読み込めません。\nファイル：{file}\n"
+                               u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直して"
+                               u"ください。\n"_s +
+                                   again;
     QTest::newRow("empty field")
-        << HistoryError{K::EmptyField, 12, {}, 0}
-        << u"履歴ファイルの 12\u00A0行目に、数字のない欄があります。\nファイル：{file}\n"
+        << HistoryError{K::EmptyField, 12, {}, 3}
+        << u"履歴ファイルの 12\u00A0行目の 3\u00A0列目に、数字がありません。\nファイル：{file}\n"
            u"数字を書き込むか、余分なカンマを消してください。\n"_s +
                again;
     const QString notAnInteger =
-        u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。\nファイル：{file}\n"
-        u"数字は半角の整数で書き、カンマで区切ってください。\n全角数字や小数は使えません。\n"_s +
+        u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。\nファイル：{file}\n%3"
+        u"数字は半角の整数で書き、カンマで区切ってください。\n"
+        u"全角の数字・カンマ・空白、小数、引用符（\"）は使えません。\n"_s +
         again;
-    QTest::newRow("not an integer")
-        << HistoryError{K::NotAnInteger, 7, u"x%1"_s, 0} << notAnInteger.arg(u"7"_s, u"x%1"_s);
-    QTest::newRow("not an integer, far down") << HistoryError{K::NotAnInteger, 1048578, u"x"_s, 0}
-                                              << notAnInteger.arg(u"1,048,578"_s, u"x"_s);
+    QTest::newRow("not an integer") << HistoryError{K::NotAnInteger, 7, u"x%1"_s, 0}
+                                    << notAnInteger.arg(u"7"_s, u"x%1"_s, QString());
+    QTest::newRow("not an integer, far down")
+        << HistoryError{K::NotAnInteger, 1048578, u"x"_s, 0}
+        << notAnInteger.arg(u"1,048,578"_s, u"x"_s, QString());
+    // A header line, as spreadsheets write one, is told apart from a mistyped number.
+    QTest::newRow("header") << HistoryError{K::NotAnInteger, 1, u"本数字1"_s, 0}
+                            << notAnInteger.arg(
+                                   u"1"_s, u"本数字1"_s,
+                                   u"見出しの行（「本数字1」など）は書かないでください。\n"_s);
+    QTest::newRow("full-width digit in line 1") << HistoryError{K::NotAnInteger, 1, u"１"_s, 0}
+                                                << notAnInteger.arg(u"1"_s, u"１"_s, QString());
     const QString hidden =
-        u"履歴ファイルの 3\u00A0行目の欄に、目に見えない文字（U+%1）があります。\n"
-        u"ファイル：{file}\nその欄を消して、半角数字で書き直してください。\n"_s +
+        u"履歴ファイルの %1\u00A0行目の欄に、目に見えない文字（U+%2）があります。\n"
+        u"ファイル：{file}\n%3"_s +
         again;
-    for (const char32_t code : {U'\u202E', U'\u0001', U'\uFEFF', U'\u061C'}) {
-        HistoryError error{K::NotAnInteger, 3, u"1\uFFFD2"_s, 0};
+    const QString retype = u"その欄を消して、半角数字で書き直してください。\n"_s;
+    const QString notText =
+        u"履歴ファイルがテキスト（CSV）ではない可能性があります。\n"
+        u"表計算ソフトのブック（.xlsx）などは、そのままでは読み込めません。\n"
+        u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。\n"_s;
+    for (const auto &[code, line, action] :
+         {std::tuple{U'\u202E', 3, retype}, std::tuple{U'\u0001', 3, retype},
+          std::tuple{U'\uFEFF', 3, retype}, std::tuple{U'\u061C', 3, retype},
+          std::tuple{U'\u202E', 1, retype}, std::tuple{U'\u0000', 1, notText},
+          std::tuple{U'\u0003', 1, notText}}) {
+        HistoryError error{K::NotAnInteger, line, u"1\uFFFD2"_s, 0};
         error.hiddenCharacter = code;
-        QTest::addRow("hidden U+%04X", static_cast<unsigned>(code))
+        QTest::addRow("hidden U+%04X in line %d", static_cast<unsigned>(code), line)
             << error
             << hidden.arg(
-                   QString::number(static_cast<uint>(code), 16).rightJustified(4, u'0').toUpper());
+                   QString::number(line),
+                   QString::number(static_cast<uint>(code), 16).rightJustified(4, u'0').toUpper(),
+                   action);
     }
     QTest::newRow("out of range")
         << HistoryError{K::OutOfRange, 3, u"99999"_s, 0}
-        << u"履歴ファイルの 3\u00A0行目の「99999」は、扱える範囲を超えています。\n"
-           u"ファイル：{file}\n扱える範囲は -32768～32767 です。\n"
-           u"正しい当選番号に直してください。\n"_s +
+        << u"履歴ファイルの 3\u00A0行目の「99999」は、読み込める範囲（-32768～32767）の外に"
+           u"あります。\nファイル：{file}\nロトの当選番号は 1～43 です。\n"
+           u"正しい番号に直してください。\n"_s +
                again;
+    const QString shiftedAt4 =
+        u"数字が 6\u00A0個でない最初の行は、4\u00A0行目です（7\u00A0個）。\n"
+        u"そこから後は、回と行がずれています。\n"
+        u"1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを書いてください（ボーナス数字は"
+        u"書きません）。\n"_s;
+    const QString endsInside =
+        u"履歴ファイルの最後の回「%1」（%2\u00A0行目）は、数字が %3\u00A0個しかありません"
+        u"（1\u00A0回分は 6\u00A0個）。\nファイル：{file}\n%4"_s +
+        again;
     QTest::newRow("ends inside a record")
         << HistoryError{K::EndsInsideRecord, 9, u"7,8"_s, 2}
-        << u"履歴ファイルの最後の回は、数字が 2\u00A0個しかありません（1\u00A0回分は "
-           u"6\u00A0個）。\n"
-           u"ファイル：{file}\n最後の回：7,8（9\u00A0行目）\n"
-           u"足りない数字を書き足すか、その回を消してください。\n"_s +
-               again;
+        << endsInside.arg(u"7,8"_s, u"9"_s, u"2"_s,
+                          u"足りない数字を書き足すか、その回を消してください。\n"_s);
+    HistoryError shifted{K::EndsInsideRecord, 11, u"37"_s, 1};
+    shifted.unevenLine = 4;
+    shifted.unevenLineCount = 7;
+    QTest::newRow("ends inside a record, shifted on line 4")
+        << shifted << endsInside.arg(u"37"_s, u"11"_s, u"1"_s, shiftedAt4);
+    shifted.unevenLine = 11; // the short line itself
+    QTest::newRow("ends inside a record, short on its own line")
+        << shifted
+        << endsInside.arg(u"37"_s, u"11"_s, u"1"_s,
+                          u"足りない数字を書き足すか、その回を消してください。\n"_s);
+    const QString tooMany =
+        u"履歴ファイルの当選番号が 201\u00A0回分を超えています。\nファイル：{file}\n"
+        u"202\u00A0回目の当選番号は、202\u00A0行目の「30」から始まります。\n%1"_s +
+        again;
     QTest::newRow("too many records")
         << HistoryError{K::TooManyRecords, 202, u"30"_s, 201}
-        << u"履歴ファイルの当選番号が 201\u00A0回分を超えています。\nファイル：{file}\n"
-           u"202\u00A0回分目は 202\u00A0行目の「30」からです。\n"
-           u"古い回（ファイルの先頭の行）から削除してください。\n"_s +
-               again;
+        << tooMany.arg(u"古い回（ファイルの先頭の行）から削除してください。\n"_s);
+    HistoryError tooManyShifted{K::TooManyRecords, 202, u"30"_s, 201};
+    tooManyShifted.unevenLine = 4;
+    tooManyShifted.unevenLineCount = 7;
+    QTest::newRow("too many records, shifted on line 4")
+        << tooManyShifted
+        << tooMany.arg(shiftedAt4 + u"それでも 201\u00A0回分を超えるときは、古い回（ファイルの"
+                                    u"先頭の行）から削除してください。\n"_s);
     QTest::newRow("too large")
         << HistoryError{K::TooLarge, 5000, {}, 1048576}
         << u"履歴ファイルが大きすぎます（1\u00A0MB を超えています）。\nファイル：{file}\n"
@@ -716,13 +875,14 @@ void TestHistoryLoad::messages_data()
     QTest::newRow("no records")
         << HistoryError{K::TooFewNumbers, 0, {}, 0}
         << u"履歴ファイルに当選番号が 1\u00A0回分もないため、抽選できません。\nファイル：{file}\n"
-           u"1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを半角数字とカンマで書いてください。\n"_s +
+           u"1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを半角数字とカンマで書いてください"
+           u"（例：5,10,19,23,29,37）。\n"_s +
                again;
     QTest::newRow("too few numbers")
         << HistoryError{K::TooFewNumbers, 0, u"1、2"_s, 2}
         << u"履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が 2\u00A0種類しかありません。\n"
            u"ファイル：{file}\n見つかった数字：1、2\n"
-           u"6\u00A0つの異なる番号を抽選するには、当選番号を書き足してください。\n"_s +
+           u"数字が 6\u00A0種類以上になるように、当選番号を書き足してください。\n"_s +
                again;
 }
 

@@ -176,6 +176,10 @@ void LogLineTest::bytes()
     QVERIFY(!encoded.unsavable);
     QVERIFY(!encoded.converterMissing);
     QCOMPARE(encoded.bytes, linePrefix + afterPrefix);
+    // The save encodes each text once and joins the pieces: the same bytes.
+    const LogLineBytes pieces = encodeLogLine(sixBoxes(boxes), note, at(2026, 1, 5, 9, 5, 3));
+    QVERIFY(!pieces.unsavable);
+    QCOMPARE(pieces.bytes, encoded.bytes);
 }
 
 void LogLineTest::folded_data()

@@ -6,8 +6,10 @@
 
 #include "appendfile.h"
 #include "savecommand.h"
+#include "savemessages.h"
 #include "systemerror.h"
 #include "withoutpermissionoverride.h"
+#include "workingfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,7 @@
 #endif
 
 using namespace pikodane;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -44,6 +47,7 @@ enum class Setup
     Pipe,
     ReadOnlyFolder,
     ReadOnlyLog,
+    WriteOnlyLog,
 };
 
 std::array<QString, 6> sixBoxes(const QStringList &texts)
@@ -80,37 +84,71 @@ const QByteArray olderLines = QByteArray("\x93\xfa\x95\x74\x81\x46"
                                          "\x94\xd4\x8d\x86\x81\x46"
                                          "1,2,3,4,5,6,\r\n");
 
-const QString unchangedEnding = QStringLiteral(
-    "ログファイルは変更されていません。\n原因を取り除いてから、もう一度保存してください。");
+const QString unchanged = QStringLiteral("ログファイルは変更されていません。");
 
-// A failure message: the cause, the log's full path, the reason where the system gave an
-// error (`error` 0: none), and the ending.
-QString failureMessage(const QString &cause, const QString &path, AppendStep step, int error,
-                       const QString &ending = unchangedEnding)
+// What a failed save says: its first sentence, its reason (without the code) and its fix.
+const QStringList folderNamedLikeLog{
+    QStringLiteral("ログファイルと同じ名前のフォルダーがあるため、保存できませんでした。"),
+    QStringLiteral("seve.txt がファイルではなく、フォルダーになっています"),
+    QStringLiteral("このフォルダーの名前を変えてから、もう一度保存してください。")};
+const QStringList folderMissing{
+    QStringLiteral("保存先のフォルダーが見つからないため、保存できませんでした。"),
+    QStringLiteral("ログファイルを置くフォルダーがありません"),
+    QStringLiteral("作業フォルダーが削除されたか、移動された可能性があります。\n"
+                   "フォルダーを確かめてから、pikodane を起動し直してください。")};
+const QStringList notPermitted{
+    QStringLiteral("保存先に書き込む権限がないため、保存できませんでした。"),
+    QStringLiteral("作業フォルダーか seve.txt に書き込む権限がありません"),
+    QStringLiteral("作業フォルダーと seve.txt に書き込みの権限を与えてから、もう一度保存して"
+                   "ください。")};
+const QStringList notReadable{
+    QStringLiteral("ログファイルを読む権限がないため、保存できませんでした。"),
+    QStringLiteral("seve.txt に書き込む権限はありますが、読む権限がありません"),
+    QStringLiteral("保存のときは、行の終わりを確かめるために、ログファイルの最後の 1 バイトを"
+                   "読みます。\nseve.txt に読み書きの権限を与えてから、もう一度保存して"
+                   "ください。")};
+QStringList notAFile(const QString &kind)
 {
-    static const QMap<AppendStep, QString> where{
-        {AppendStep::Open, QStringLiteral("ファイルを開くところ")},
-        {AppendStep::Lock, QStringLiteral("ファイルをロックするところ")},
-        {AppendStep::Write, QStringLiteral("書き込みの途中")},
-        {AppendStep::Sync, QStringLiteral("ディスクへの書き出し")},
-    };
-    QString message = cause + QStringLiteral("\nファイル：") +
-                      QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (error != 0)
-        message += QStringLiteral("\n理由：%1でエラーになりました（%2）")
-                       .arg(where.value(step), systemErrorDetail(error));
-    return message + u'\n' + ending;
+    return {QStringLiteral("ログファイルが通常のファイルではないため、保存できませんでした。"),
+            QStringLiteral("seve.txt がファイルではなく、%1になっています").arg(kind),
+            QStringLiteral("seve.txt を削除するか名前を変えてから、もう一度保存してください。")};
+}
+const QStringList tooLarge{
+    QStringLiteral("ログファイルがファイルサイズの上限に達したため、保存できませんでした。"),
+    QStringLiteral("これより大きなファイルは書き込めません"),
+    QStringLiteral("古い行を別のファイルに移してから、もう一度保存してください。")};
+const QStringList diskFull{
+    QStringLiteral("ディスクの空き容量が足りないため、保存できませんでした。"),
+    QStringLiteral("ディスクに空きがありません"),
+    QStringLiteral("ディスクの空きを作ってから、もう一度保存してください。")};
+const QStringList notSynced{
+    QStringLiteral("ログファイルの内容をディスクに書き出せないため、保存できませんでした。"),
+    QStringLiteral("システムからエラーが返されました"),
+    QStringLiteral("原因を取り除いてから、もう一度保存してください。")};
+const QStringList inUse{
+    QStringLiteral("ログファイルがほかのプログラムで使用されているため、保存できませんでした。"),
+    QStringLiteral("ほかのプログラムが seve.txt を使用中です"),
+    QStringLiteral("しばらく待ってから、もう一度保存してください。")};
+
+// A failure message: the cause, the log's full path, the reason with the system's code
+// (`error` 0: none), the state of the log and the fix.
+QString failureMessage(const QStringList &expected, const QString &path, int error,
+                       const QString &state = unchanged)
+{
+    const QString code = error == 0 ? QString() : u'（' + systemErrorDetail(error) + u'）';
+    return expected[0] + QStringLiteral("\nファイル：") +
+           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
+           QStringLiteral("\n理由：") + expected[1] + code + u'。' + u'\n' + state + u'\n' +
+           expected[2];
 }
 
-// A message as compared here. Windows words the system's reasons in its own way, so there
-// the reason line and the reason the cut-back failed are left out.
+// A message as compared here. Windows gives other codes than POSIX, so there the codes are
+// left out.
 std::optional<QString> comparable(std::optional<QString> message)
 {
 #ifdef Q_OS_WIN
     if (message) {
-        message->remove(QRegularExpression(QStringLiteral("\\n理由：[^\\n]*")));
-        message->replace(QRegularExpression(QStringLiteral("元に戻せませんでした：[^）]*）")),
-                         QStringLiteral("元に戻せませんでした：）"));
+        message->remove(QRegularExpression(QStringLiteral("（エラーコード：[^）]*）")));
     }
 #endif
     return message;
@@ -180,6 +218,7 @@ private:
 
 Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(pikodane::AppendStep)
+Q_DECLARE_METATYPE(pikodane::AppendFailure)
 
 class SaveCommandTest : public QObject
 {
@@ -205,6 +244,9 @@ private slots:
     void lockedByAnotherSave_data();
     void lockedByAnotherSave();
     void folderNamedInShiftJis();
+    void problemMessages_data();
+    void problemMessages();
+    void workingFolderDeleted();
 
 private:
     [[nodiscard]] QString logPath() const { return m_dir->filePath(QStringLiteral("seve.txt")); }
@@ -334,18 +376,19 @@ void SaveCommandTest::refusedCharacter_data()
                "この文字を消すか別の文字に書き換えてから、もう一度保存してください。");
     QTest::newRow("Korean in box 3")
         << 3 << QStringLiteral("한")
-        << QStringLiteral("4 番目の番号の欄の「한」（U+D55C）は Shift_JIS にない文字のため、"
+        << QStringLiteral("番号 4 の欄の「한」（U+D55C）は Shift_JIS にない文字のため、"
                           "保存できませんでした。\n"
                           "この文字を消すか別の文字に書き換えてから、もう一度保存してください。");
     QTest::newRow("line break in the note")
         << 6 << QStringLiteral("a\nb")
         << QStringLiteral("備考の欄に改行が含まれているため、保存できませんでした。\n"
+                          "1 行の欄の中では、改行は空白のように見えます。\n"
                           "改行を消してから、もう一度保存してください。");
     QTest::newRow("control character in box 0")
         << 0
         << QStringLiteral("\x1B"
                           "5")
-        << QStringLiteral("1 番目の番号の欄に目に見えない制御文字（U+001B）が含まれているため、"
+        << QStringLiteral("番号 1 の欄に目に見えない制御文字（U+001B）が含まれているため、"
                           "保存できませんでした。") +
                retype;
     QTest::newRow("lone surrogate in the note")
@@ -356,14 +399,25 @@ void SaveCommandTest::refusedCharacter_data()
     // Put into the message, a right-to-left override would turn the whole text around.
     QTest::newRow("right-to-left override in the note")
         << 6 << QStringLiteral("右\u202E左")
-        << QStringLiteral("備考の欄に、Shift_JIS にない表示できない文字（U+202E）が含まれている"
-                          "ため、保存できませんでした。") +
+        << QStringLiteral("備考の欄に目に見えない文字（U+202E）が含まれているため、"
+                          "保存できませんでした。") +
                retype;
     QTest::newRow("left-to-right mark in box 5")
         << 5 << QStringLiteral("4\u200E1")
-        << QStringLiteral("6 番目の番号の欄に、Shift_JIS にない表示できない文字（U+200E）が含まれ"
-                          "ているため、保存できませんでした。") +
+        << QStringLiteral("番号 6 の欄に目に見えない文字（U+200E）が含まれているため、"
+                          "保存できませんでした。") +
                retype;
+    // A code with no character at all shows as a box: it is named, not shown.
+    QTest::newRow("unassigned code in the note")
+        << 6 << QStringLiteral("a\u0378")
+        << QStringLiteral("備考の欄に表示できない文字（U+0378）が含まれているため、"
+                          "保存できませんでした。") +
+               retype;
+    QTest::newRow("line break in box 2")
+        << 1 << QStringLiteral("1\r2")
+        << QStringLiteral("番号 2 の欄に改行が含まれているため、保存できませんでした。\n"
+                          "1 行の欄の中では、改行は空白のように見えます。\n"
+                          "改行を消してから、もう一度保存してください。");
 }
 
 void SaveCommandTest::refusedCharacter()
@@ -384,38 +438,30 @@ void SaveCommandTest::refusedCharacter()
 void SaveCommandTest::failureKeepsLog_data()
 {
     QTest::addColumn<Setup>("setup");
-    QTest::addColumn<QString>("cause");
-    QTest::addColumn<int>("error"); // 0: the message gives no reason line
+    QTest::addColumn<QStringList>("expected"); // cause, reason and fix
+    QTest::addColumn<int>("error");            // 0: the reason has no code
 
-    const QString notPermitted =
-        QStringLiteral("保存先に書き込む権限がないため、保存できませんでした。");
-    const QString device = QStringLiteral("ログファイルの名前が通常のファイルではなく端末などの"
-                                          "デバイスを指しているため、保存できませんでした。");
+    const QStringList device = notAFile(QStringLiteral("デバイス（端末など）"));
     QTest::newRow("folder named seve.txt")
-        << Setup::FolderNamedLikeLog
-        << QStringLiteral("ログファイルと同じ名前のフォルダーがあるため、保存できませんでした。")
-        << EISDIR;
-    QTest::newRow("folder missing")
-        << Setup::FolderMissing
-        << QStringLiteral("保存先のフォルダーが見つからないため、保存できませんでした。") << ENOENT;
+        << Setup::FolderNamedLikeLog << folderNamedLikeLog << EISDIR;
+    QTest::newRow("folder missing") << Setup::FolderMissing << folderMissing << ENOENT;
     QTest::newRow("read-only folder") << Setup::ReadOnlyFolder << notPermitted << EACCES;
     QTest::newRow("read-only log") << Setup::ReadOnlyLog << notPermitted << EACCES;
+    // The save reads the log's last byte: without read permission it says so.
+    QTest::newRow("write-only log") << Setup::WriteOnlyLog << notReadable << EACCES;
     // Neither is opened: a terminal or another device is no place for the log, and
     // writing to one may wait for ever.
     QTest::newRow("link to a device") << Setup::Device << device << 0;
     QTest::newRow("link to a terminal") << Setup::Terminal << device << 0;
     // Opening a pipe for writing would wait for a reader: the window must never hang.
     QTest::newRow("pipe named seve.txt")
-        << Setup::Pipe
-        << QStringLiteral("ログファイルの名前が通常のファイルではなくパイプを指しているため、"
-                          "保存できませんでした。")
-        << 0;
+        << Setup::Pipe << notAFile(QStringLiteral("名前付きパイプ")) << 0;
 }
 
 void SaveCommandTest::failureKeepsLog()
 {
     QFETCH(Setup, setup);
-    QFETCH(QString, cause);
+    QFETCH(QStringList, expected);
     QFETCH(int, error);
 
     QString path = logPath();
@@ -471,9 +517,16 @@ void SaveCommandTest::failureKeepsLog()
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
         m_restoreWritable << path;
         break;
+    case Setup::WriteOnlyLog:
+        writeFile(path, olderLines);
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        m_restoreWritable << path;
+        break;
     }
     const QFileInfo before(path);
-    const QByteArray bytesBefore = before.isFile() ? readFile(path) : QByteArray();
+    const QByteArray bytesBefore = setup == Setup::WriteOnlyLog ? olderLines
+                                   : before.isFile()            ? readFile(path)
+                                                                : QByteArray();
 
     std::optional<QString> message;
     {
@@ -484,9 +537,11 @@ void SaveCommandTest::failureKeepsLog()
             if (probe.open(QIODevice::Append))
                 QSKIP("permissions are not enforced for this user here");
         }
+        if (setup == Setup::WriteOnlyLog && QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("permissions are not enforced for this user here");
         message = saveCommand(drawn, memo, at(9, 5, 3), path);
     }
-    QCOMPARE(comparable(message), comparable(failureMessage(cause, path, AppendStep::Open, error)));
+    QCOMPARE(comparable(message), comparable(failureMessage(expected, path, error)));
 
     const QFileInfo after(path);
     QCOMPARE(after.exists(), before.exists());
@@ -521,10 +576,7 @@ void SaveCommandTest::sizeLimit()
         QVERIFY(limit.valid());
         message = saveCommand(drawn, memo, at(9, 5, 3), logPath());
     }
-    QCOMPARE(message,
-             std::optional(failureMessage(
-                 QStringLiteral("ログファイルが大きさの上限に達したため、保存できませんでした。"),
-                 logPath(), AppendStep::Write, EFBIG)));
+    QCOMPARE(message, std::optional(failureMessage(tooLarge, logPath(), EFBIG)));
     QCOMPARE(QFileInfo::exists(logPath()), logExists);
     QCOMPARE(readFile(logPath()), before);
 #else
@@ -539,40 +591,36 @@ void SaveCommandTest::simulatedFault_data()
     QTest::addColumn<bool>("cutBackFails");
     QTest::addColumn<bool>("logExists");
     QTest::addColumn<QByteArray>("after"); // the log after the failed save; empty: none
-    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("state");
 
-    const QString diskFull =
-        QStringLiteral("ディスクの空き容量が足りないため、保存できませんでした。");
-    const QString notSynced =
-        QStringLiteral("ログファイルの内容をディスクに書き出せないため、保存できませんでした。");
     const qint64 lineSize = drawnLine().size();
 
     QTest::newRow("write fails before the first byte")
         << AppendStep::Write << qint64{0} << false << true << olderLines << diskFull << ENOSPC
-        << unchangedEnding;
+        << unchanged;
     QTest::newRow("write fails halfway") << AppendStep::Write << qint64{20} << false << true
-                                         << olderLines << diskFull << ENOSPC << unchangedEnding;
+                                         << olderLines << diskFull << ENOSPC << unchanged;
     QTest::newRow("write fails one byte short")
         << AppendStep::Write << lineSize - 1 << false << true << olderLines << diskFull << ENOSPC
-        << unchangedEnding;
+        << unchanged;
     QTest::newRow("sync fails after the whole line")
         << AppendStep::Sync << qint64{0} << false << true << olderLines << notSynced << EIO
-        << unchangedEnding;
+        << unchanged;
     // The log that the failed save created goes again: nothing is left where nothing was.
     QTest::newRow("first save, write fails halfway")
         << AppendStep::Write << qint64{20} << false << false << QByteArray() << diskFull << ENOSPC
-        << unchangedEnding;
+        << unchanged;
     QTest::newRow("first save, sync fails") << AppendStep::Sync << qint64{0} << false << false
-                                            << QByteArray() << notSynced << EIO << unchangedEnding;
+                                            << QByteArray() << notSynced << EIO << unchanged;
     // When even the cut-back fails, the message says so instead of claiming a clean log.
     QTest::newRow("cut-back fails too")
         << AppendStep::Write << qint64{20} << true << true << olderLines + drawnLine().left(20)
         << diskFull << ENOSPC
-        << QStringLiteral("ログファイルの末尾に書きかけの行が残っている可能性があります（元に戻せ"
-                          "ませんでした：%1）。\nテキストエディターで最後の行を確かめ、途中で"
-                          "切れていれば削除してください。")
+        << QStringLiteral("書きかけの行を元に戻せなかったため、ログファイルの末尾に残っている"
+                          "可能性があります（%1）。\nテキストエディターで文字コードに Shift_JIS "
+                          "を指定して開き、最後の行が途中で切れていれば削除してください。")
                .arg(systemErrorDetail(EIO));
 }
 
@@ -583,16 +631,16 @@ void SaveCommandTest::simulatedFault()
     QFETCH(bool, cutBackFails);
     QFETCH(bool, logExists);
     QFETCH(QByteArray, after);
-    QFETCH(QString, cause);
+    QFETCH(QStringList, expected);
     QFETCH(int, error);
-    QFETCH(QString, ending);
+    QFETCH(QString, state);
     if (logExists)
         writeFile(logPath(), olderLines);
 
     {
         const ScopedAppendFault fault({step, bytesBeforeFailure, cutBackFails});
         QCOMPARE(comparable(saveCommand(drawn, memo, at(9, 5, 3), logPath())),
-                 comparable(failureMessage(cause, logPath(), step, error, ending)));
+                 comparable(failureMessage(expected, logPath(), error, state)));
     }
     QCOMPARE(QFileInfo::exists(logPath()), !after.isEmpty());
     QCOMPARE(readFile(logPath()), after);
@@ -630,13 +678,7 @@ void SaveCommandTest::lockedByAnotherSave()
         QCOMPARE(message, std::nullopt);
         QCOMPARE(readFile(logPath()), olderLines + drawnLine());
     } else {
-        QCOMPARE(message,
-                 std::optional(failureMessage(
-                     QStringLiteral("ログファイルがほかのプログラムで使用されているため、保存でき"
-                                    "ませんでした。"),
-                     logPath(), AppendStep::Lock, 0,
-                     QStringLiteral("ログファイルは変更されていません。\nしばらく待ってから、もう"
-                                    "一度保存してください。"))));
+        QCOMPARE(message, std::optional(failureMessage(inUse, logPath(), 0)));
         QCOMPARE(readFile(logPath()), olderLines);
     }
 #else
@@ -671,6 +713,80 @@ void SaveCommandTest::folderNamedInShiftJis()
 #else
     QSKIP("a folder name in bytes of another encoding is a Unix thing");
 #endif
+}
+
+// Failures that no test here can bring about on every system (a write-only log on a file
+// system that enforces it, a read-only medium, a lease another program holds at open),
+// and the states a failed save can leave the log in.
+void SaveCommandTest::problemMessages_data()
+{
+    QTest::addColumn<AppendFailure>("failure");
+    QTest::addColumn<QString>("expected");
+
+    const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"seve.txt"_s));
+    const auto failed = [](AppendStep step, AppendProblem problem, int error) {
+        AppendFailure failure;
+        failure.step = step;
+        failure.problem = problem;
+        failure.systemError = error;
+        return failure;
+    };
+    const auto code = [](int error) { return u'（' + systemErrorDetail(error) + u'）'; };
+    QTest::newRow("write-only log")
+        << failed(AppendStep::Open, AppendProblem::NoReadPermission, EACCES)
+        << notReadable[0] + u"\nファイル："_s + path + u"\n理由："_s + notReadable[1] +
+               code(EACCES) + u"。\n"_s + unchanged + u'\n' + notReadable[2];
+    QTest::newRow("read-only medium")
+        << failed(AppendStep::Open, AppendProblem::ReadOnly, EROFS)
+        << u"保存先のドライブが読み取り専用のため、保存できませんでした。\nファイル："_s + path +
+               u"\n理由：ドライブが読み取り専用になっています"_s + code(EROFS) + u"。\n"_s +
+               unchanged +
+               u"\n書き込めるフォルダーに移ってから、pikodane を起動し直してください。"_s;
+    QTest::newRow("lease held at open")
+        << failed(AppendStep::Open, AppendProblem::InUse, EWOULDBLOCK)
+        << inUse[0] + u"\nファイル："_s + path + u"\n理由："_s + inUse[1] + code(EWOULDBLOCK) +
+               u"。\n"_s + unchanged + u'\n' + inUse[2];
+    AppendFailure leftEmpty = failed(AppendStep::Write, AppendProblem::TooLarge, EFBIG);
+    leftEmpty.leftEmptyFile = true;
+    leftEmpty.removeError = EPERM;
+    QTest::newRow("empty log left behind")
+        << leftEmpty
+        << tooLarge[0] + u"\nファイル："_s + path + u"\n理由："_s + tooLarge[1] + code(EFBIG) +
+               u"。\n作られた空のログファイルを削除できなかったため、残っています"_s + code(EPERM) +
+               u"。\n"_s + tooLarge[2];
+    QTest::newRow("unsorted, no code")
+        << failed(AppendStep::Lock, AppendProblem::Other, 0)
+        << u"ログファイルをロックできないため、保存できませんでした。\nファイル："_s + path +
+               u"\n理由：システムからエラーが返されました。\n"_s + unchanged +
+               u"\n原因を取り除いてから、もう一度保存してください。"_s;
+}
+
+void SaveCommandTest::problemMessages()
+{
+    QFETCH(AppendFailure, failure);
+    QFETCH(QString, expected);
+    QCOMPARE(appendFailureMessage(failure, u"seve.txt"_s), expected);
+}
+
+// The working folder deleted while the program runs: the message still names the log by
+// the full path it had, as the program remembered it at start.
+void SaveCommandTest::workingFolderDeleted()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("作業"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder));
+    rememberWorkingFolder();
+    QVERIFY(QDir().rmdir(folder));
+    const std::optional<QString> message = saveCommand(drawn, memo, at(9, 5, 3), logFilePath());
+    QVERIFY(QDir::setCurrent(previous));
+    rememberWorkingFolder();
+
+    QVERIFY(message);
+    QVERIFY2(message->contains(QStringLiteral("\nファイル：") +
+                               QDir::toNativeSeparators(folder + QStringLiteral("/seve.txt")) +
+                               u'\n'),
+             qPrintable(*message));
 }
 
 QTEST_GUILESS_MAIN(SaveCommandTest)

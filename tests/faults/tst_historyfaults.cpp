@@ -143,26 +143,27 @@ void HistoryFaultsTest::historyGoesBadMidRun_data()
         << std::function<bool()>(
                [] { return QFile::remove(historyPath) && QDir().mkdir(historyPath); })
         << QStringList{u"開けません。"_s,
-                       u"理由：この名前のものはファイルではなく、フォルダーです。"_s};
+                       u"理由：zenhonsuji.csv がファイルではなく、フォルダーになっています。"_s};
 #ifdef Q_OS_UNIX
     // Opening a pipe with no writer would wait for one, and the window would freeze.
     QTest::newRow("replaced by a named pipe")
         << std::function<bool()>([] {
                return QFile::remove(historyPath) && ::mkfifo("data/zenhonsuji.csv", 0600) == 0;
            })
-        << QStringList{u"開けません。"_s,
-                       u"理由：この名前のものはファイルではなく、名前付きパイプです。"_s};
+        << QStringList{
+               u"開けません。"_s,
+               u"理由：zenhonsuji.csv がファイルではなく、名前付きパイプになっています。"_s};
     // An endless device is refused before any reading, not read up to the size limit.
     QTest::newRow("replaced by a link to /dev/zero")
         << std::function<bool()>([] {
                return QFile::remove(historyPath) && QFile::link(u"/dev/zero"_s, historyPath);
            })
         << QStringList{u"開けません。"_s,
-                       u"理由：この名前のものはファイルではなく、デバイスです。"_s};
+                       u"理由：zenhonsuji.csv がファイルではなく、デバイスになっています。"_s};
 #endif
     QTest::newRow("cut in the middle of a record")
         << std::function<bool()>([=] { return writeHistory(history.left(secondLine + 4)); })
-        << QStringList{u"最後の回は"_s, u"（2\u00A0行目）"_s};
+        << QStringList{u"最後の回「"_s, u"」（2\u00A0行目）は"_s};
     QTest::newRow("cut in the middle of a line end")
         << std::function<bool()>([=] { return writeHistory(history.left(secondLine - 1)); })
         << QStringList{u"異なる数字が 5\u00A0種類しかありません"_s};
@@ -173,7 +174,7 @@ void HistoryFaultsTest::historyGoesBadMidRun_data()
     }) << QStringList{u"201\u00A0回分を超えています"_s, u"1\u00A0行目"_s};
     QTest::newRow("one 50 MB number") << std::function<bool()>([] {
         return pikodane::fixtures::writeRepeated(historyPath, "1234567890", fiftyMegabytes);
-    }) << QStringList{u"扱える範囲"_s, u"1\u00A0行目"_s};
+    }) << QStringList{u"読み込める範囲"_s, u"1\u00A0行目"_s};
     QTest::newRow("one 50 MB line of blanks") << std::function<bool()>([] {
         return pikodane::fixtures::writeRepeated(historyPath, " \t", fiftyMegabytes);
     }) << QStringList{u"大きすぎます"_s, u"1\u00A0MB"_s};

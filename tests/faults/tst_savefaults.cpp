@@ -112,7 +112,8 @@ void SaveFaultsTest::saveFailsHalfway_data()
     QTest::addColumn<QStringList>("expected");
 
     const QString asBefore = u"\nログファイルは変更されていません。"_s;
-    const QString mayRemain = u"\nログファイルの末尾に書きかけの行が残っている可能性があります"_s;
+    const QString mayRemain =
+        u"\n書きかけの行を元に戻せなかったため、ログファイルの末尾に残っている可能性があります"_s;
     const QString cannotWrite = u"ディスクの空き容量が足りないため、保存できませんでした。\n"_s;
     const QString cannotSync =
         u"ログファイルの内容をディスクに書き出せないため、保存できませんでした。\n"_s;
@@ -240,7 +241,7 @@ void SaveFaultsTest::sizeLimitKeepsTheProgramRunning()
 
     QCOMPARE(driver.messages().size(), 1);
     QVERIFY2(driver.texts().first().startsWith(
-                 u"ログファイルが大きさの上限に達したため、保存できませんでした。\n"_s),
+                 u"ログファイルがファイルサイズの上限に達したため、保存できませんでした。\n"_s),
              qPrintable(driver.texts().first()));
     QCOMPARE(readFile(logPath), earlierLines);
     QCOMPARE(window->note(), note);

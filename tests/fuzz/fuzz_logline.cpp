@@ -137,18 +137,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(QTime::fromString(logTimeText(time), QStringLiteral("H:mm:ss")) == time,
           "the time reads back");
 
-    // The save command's path: every field checked first, then the whole line encoded.
+    // Every field checked alone, then the whole line encoded, then the save's own path,
+    // which encodes each field once: all three agree.
     bool savable = true;
-    for (const QString &field : boxes) {
-        if (const auto unsavable = firstUnsavable(field)) {
-            checkRefusal(field, *unsavable);
+    int firstRefused = -1;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (const auto unsavable = firstUnsavable(boxes[i])) {
+            checkRefusal(boxes[i], *unsavable);
             savable = false;
+            if (firstRefused < 0)
+                firstRefused = static_cast<int>(i);
         }
     }
     if (const auto unsavable = firstUnsavable(noteText)) {
         checkRefusal(noteText, *unsavable);
         savable = false;
+        if (firstRefused < 0)
+            firstRefused = 6;
     }
+    const LogLineBytes saved = encodeLogLine(boxes, noteText, now);
+    check(saved.unsavable.has_value() == !savable, "the save refuses what a field check refuses");
+    if (saved.unsavable)
+        check(saved.unsavable->field == firstRefused, "the save names the first refused field");
 
     const QString line = logLine(boxes, noteText, now);
     const Cp932Text encoded = encodeCp932(line);
@@ -158,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(encoded.bytes.endsWith("\r\n"), "the line ends with CR LF");
         check(encoded.bytes.count('\n') == 1 && encoded.bytes.count('\r') == 1,
               "exactly one line end");
+        check(saved.bytes == encoded.bytes, "the save writes the line's bytes");
     }
     return 0;
 }

@@ -1,0 +1,260 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#include "savemessages.h"
+
+#include "appendfile.h"
+#include "messagetext.h"
+#include "systemerror.h"
+#include "workingfolder.h"
+
+#include <QChar>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <iterator>
+
+namespace pikodane {
+
+namespace {
+
+// How a character that cannot be saved is spoken of.
+enum class Unsavable
+{
+    NotInCodePage, // shown as itself
+    Invisible,     // a format character (the bidi marks among them) or a line separator
+    Undisplayable, // an unassigned or private-use code
+    LineBreak,
+    Control,
+    LoneSurrogate,
+};
+
+Unsavable unsavableKind(const UnsavableCharacter &character)
+{
+    switch (character.reason) {
+    case UnsavableCharacter::Reason::ControlCharacter:
+        return character.code == U'\r' || character.code == U'\n' ? Unsavable::LineBreak
+                                                                  : Unsavable::Control;
+    case UnsavableCharacter::Reason::LoneSurrogate:
+        return Unsavable::LoneSurrogate;
+    case UnsavableCharacter::Reason::NotInCodePage:
+        break;
+    }
+    // A character put into the message as it is must not change the message: a bidi mark
+    // would turn it around, and a code without a glyph would show as a box.
+    switch (QChar::category(character.code)) {
+    case QChar::Other_Control:
+        return Unsavable::Control;
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return Unsavable::Invisible;
+    case QChar::Other_Surrogate:
+        return Unsavable::LoneSurrogate;
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return Unsavable::Undisplayable;
+    default:
+        return Unsavable::NotInCodePage;
+    }
+}
+
+// %1 stands for the field (「番号 3 の欄」, 「備考の欄」), %2 for the character itself and %3
+// for its code.
+struct UnsavableText
+{
+    Unsavable kind;
+    const char16_t *sentence;
+};
+
+constexpr const char16_t *retype =
+    u"欄の内容をいったん消して入力し直してから、もう一度保存してください。";
+
+constexpr UnsavableText unsavableTexts[] = {
+    {Unsavable::NotInCodePage, u"%1の「%2」（%3）は Shift_JIS にない文字のため、保存できません"
+                               u"でした。\n"
+                               u"この文字を消すか別の文字に書き換えてから、もう一度保存して"
+                               u"ください。"},
+    {Unsavable::Invisible, u"%1に目に見えない文字（%3）が含まれているため、保存できません"
+                           u"でした。"},
+    {Unsavable::Undisplayable, u"%1に表示できない文字（%3）が含まれているため、保存できません"
+                               u"でした。"},
+    {Unsavable::LineBreak, u"%1に改行が含まれているため、保存できませんでした。\n"
+                           u"1 行の欄の中では、改行は空白のように見えます。\n"
+                           u"改行を消してから、もう一度保存してください。"},
+    {Unsavable::Control, u"%1に目に見えない制御文字（%3）が含まれているため、保存できません"
+                         u"でした。"},
+    {Unsavable::LoneSurrogate, u"%1に壊れた文字（%3）が含まれているため、保存できません"
+                               u"でした。"},
+};
+
+// What the user can do about the failure, per problem. %1 stands for the log's name, %2
+// for what the path names instead of a file; no cause: the step's. The reason has no final 。: the
+// code may follow.
+struct ProblemText
+{
+    AppendProblem problem;
+    const char16_t *cause;
+    const char16_t *reason;
+    const char16_t *fix;
+};
+
+constexpr ProblemText problemTexts[] = {
+    {AppendProblem::IsFolder,
+     u"ログファイルと同じ名前のフォルダーがあるため、保存できません"
+     u"でした。",
+     u"%1 がファイルではなく、フォルダーになっています",
+     u"このフォルダーの名前を変えてから、もう一度保存してください。"},
+    {AppendProblem::NotRegularFile,
+     u"ログファイルが通常のファイルではないため、保存できません"
+     u"でした。",
+     u"%1 がファイルではなく、%2になっています",
+     u"%1 を削除するか名前を変えてから、もう一度保存してください。"},
+    {AppendProblem::FolderMissing,
+     u"保存先のフォルダーが見つからないため、保存できません"
+     u"でした。",
+     u"ログファイルを置くフォルダーがありません",
+     u"作業フォルダーが削除されたか、移動された可能性があります。\n"
+     u"フォルダーを確かめてから、pikodane を起動し直してください。"},
+    {AppendProblem::AccessDenied, u"保存先に書き込む権限がないため、保存できませんでした。",
+     u"作業フォルダーか %1 に書き込む権限がありません",
+     u"作業フォルダーと %1 に書き込みの権限を与えてから、もう一度保存してください。"},
+    {AppendProblem::NoReadPermission,
+     u"ログファイルを読む権限がないため、保存できません"
+     u"でした。",
+     u"%1 に書き込む権限はありますが、読む権限がありません",
+     u"保存のときは、行の終わりを確かめるために、ログファイルの最後の 1 バイトを読みます。\n"
+     u"%1 に読み書きの権限を与えてから、もう一度保存してください。"},
+    {AppendProblem::ReadOnly, u"保存先のドライブが読み取り専用のため、保存できませんでした。",
+     u"ドライブが読み取り専用になっています",
+     u"書き込めるフォルダーに移ってから、pikodane を起動し直してください。"},
+    {AppendProblem::DiskFull, u"ディスクの空き容量が足りないため、保存できませんでした。",
+     u"ディスクに空きがありません", u"ディスクの空きを作ってから、もう一度保存してください。"},
+    {AppendProblem::TooLarge,
+     u"ログファイルがファイルサイズの上限に達したため、保存できません"
+     u"でした。",
+     u"これより大きなファイルは書き込めません",
+     u"古い行を別のファイルに移してから、もう一度保存してください。"},
+    {AppendProblem::InUse,
+     u"ログファイルがほかのプログラムで使用されているため、保存できません"
+     u"でした。",
+     u"ほかのプログラムが %1 を使用中です", u"しばらく待ってから、もう一度保存してください。"},
+    // Any other problem: the system's code is all the program knows, and the first
+    // sentence names the step that failed.
+    {AppendProblem::Other, nullptr, u"システムからエラーが返されました",
+     u"原因を取り除いてから、もう一度保存してください。"},
+};
+
+const ProblemText &problemText(AppendProblem problem)
+{
+    const auto *const found =
+        std::find_if(std::begin(problemTexts), std::end(problemTexts),
+                     [problem](const ProblemText &text) { return text.problem == problem; });
+    return found == std::end(problemTexts) ? problemTexts[std::size(problemTexts) - 1] : *found;
+}
+
+const UnsavableText &unsavableText(Unsavable kind)
+{
+    const auto *const found =
+        std::find_if(std::begin(unsavableTexts), std::end(unsavableTexts),
+                     [kind](const UnsavableText &text) { return text.kind == kind; });
+    return found == std::end(unsavableTexts) ? unsavableTexts[0] : *found;
+}
+
+// The first sentence where the system's code is all the program knows: the step that failed.
+QString otherCause(AppendStep step)
+{
+    switch (step) {
+    case AppendStep::Open:
+        return QStringLiteral("ログファイルを開けないため、保存できませんでした。");
+    case AppendStep::Lock:
+        return QStringLiteral("ログファイルをロックできないため、保存できませんでした。");
+    case AppendStep::Write:
+        return QStringLiteral("ログファイルに書き込めないため、保存できませんでした。");
+    case AppendStep::Sync:
+        return QStringLiteral(
+            "ログファイルの内容をディスクに書き出せないため、保存できませんでした。");
+    }
+    return {};
+}
+
+QString kindText(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Pipe:
+        return QStringLiteral("名前付きパイプ");
+    case FileKind::Device:
+        return QStringLiteral("デバイス（端末など）");
+    case FileKind::Socket:
+        return QStringLiteral("ソケット");
+    case FileKind::Other:
+        break;
+    }
+    return QStringLiteral("特殊なファイル");
+}
+
+// A reason with the system's code, where there is one, as one sentence.
+QString withCode(const QString &reason, int systemError)
+{
+    if (systemError == 0)
+        return reason + u'。';
+    return QStringLiteral("%1（%2）。").arg(reason, systemErrorDetail(systemError));
+}
+
+} // namespace
+
+QString nothingDrawnMessage()
+{
+    return QStringLiteral("保存する番号が抽選されていません。");
+}
+
+QString unsavableMessage(int field, const UnsavableCharacter &character)
+{
+    const QString fieldName =
+        field == 6 ? QStringLiteral("備考の欄") : QStringLiteral("番号 %1 の欄").arg(field + 1);
+    const UnsavableText &text = unsavableText(unsavableKind(character));
+    QString message = fillIn(text.sentence, {fieldName, QString::fromUcs4(&character.code, 1),
+                                             codePointText(character.code)});
+    if (!message.contains(u'\n'))
+        message += u'\n' + QString::fromUtf16(retype);
+    return message;
+}
+
+QString converterMissingMessage()
+{
+    return QStringLiteral("この環境には Shift_JIS への変換機能がないため、保存できませんでした。\n"
+                          "pikodane の配布元にお知らせください。");
+}
+
+QString appendFailureMessage(const AppendFailure &failure, const QString &logPath)
+{
+    const QString shown = shownPath(logPath);
+    const QString name = QFileInfo(shown).fileName();
+    const ProblemText &text = problemText(failure.problem);
+    const QString kind = kindText(failure.kind);
+
+    QStringList lines;
+    lines << (text.cause != nullptr ? QString::fromUtf16(text.cause) : otherCause(failure.step));
+    lines << QStringLiteral("ファイル：") + shown;
+    lines << QStringLiteral("理由：") +
+                 withCode(fillIn(text.reason, {name, kind}), failure.systemError);
+    // The state the log is in.
+    if (!failure.unchanged) {
+        lines << QStringLiteral("書きかけの行を元に戻せなかったため、ログファイルの末尾に残って"
+                                "いる可能性があります（%1）。")
+                     .arg(systemErrorDetail(failure.cutBackError))
+              << QStringLiteral("テキストエディターで文字コードに Shift_JIS を指定して開き、"
+                                "最後の行が途中で切れていれば削除してください。");
+    } else if (failure.leftEmptyFile) {
+        lines << QStringLiteral("作られた空のログファイルを削除できなかったため、残っています"
+                                "（%1）。")
+                     .arg(systemErrorDetail(failure.removeError));
+    } else {
+        lines << QStringLiteral("ログファイルは変更されていません。");
+    }
+    lines << fillIn(text.fix, {name, kind});
+    return lines.join(u'\n');
+}
+
+} // namespace pikodane
