@@ -12,6 +12,7 @@
 #include "workingfolder.h"
 
 #include <QBuffer>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -397,16 +398,21 @@ void TestHistoryLoad::fileErrors_data()
     using K = HistoryErrorKind;
     using P = ReadProblem;
     const auto dataFolder = [] { return QDir().mkdir(u"data"_s); };
-    QTest::newRow("no data folder") << std::function<bool()>([] { return true; }) << K::Missing
-                                    << P::Missing << u"ENOENT"_s << false;
+    // The codes that Windows gives where POSIX gives its own.
+    const bool windows = QSysInfo::kernelType() == u"winnt"_s;
+    QTest::newRow("no data folder")
+        << std::function<bool()>([] { return true; }) << K::Missing << P::Missing
+        << (windows ? u"ERROR_PATH_NOT_FOUND"_s : u"ENOENT"_s) << false;
     QTest::newRow("no file in the data folder")
-        << std::function<bool()>(dataFolder) << K::Missing << P::Missing << u"ENOENT"_s << false;
+        << std::function<bool()>(dataFolder) << K::Missing << P::Missing
+        << (windows ? u"ERROR_FILE_NOT_FOUND"_s : u"ENOENT"_s) << false;
     QTest::newRow("a folder") << std::function<bool()>([] { return QDir().mkpath(historyPath); })
                               << K::CannotOpen << P::IsFolder << QString() << false;
-#ifdef Q_OS_UNIX
     QTest::newRow("data is a file")
         << std::function<bool()>([] { return writeFile(u"data"_s, "1,2,3,4,5,6\r\n"); })
-        << K::CannotOpen << P::NotAFolder << u"ENOTDIR"_s << false;
+        << K::CannotOpen << P::NotAFolder << (windows ? u"ERROR_PATH_NOT_FOUND"_s : u"ENOTDIR"_s)
+        << false;
+#ifdef Q_OS_UNIX
     // Opening a pipe without a writer would wait for one; the window would freeze.
     QTest::newRow("a named pipe") << std::function<bool()>([=] {
         return dataFolder() && ::mkfifo("data/zenhonsuji.csv", 0600) == 0;
@@ -517,6 +523,9 @@ void TestHistoryLoad::workingFolderNotInUtf8()
 // it looked in by its full path, as the program remembered it at start.
 void TestHistoryLoad::workingFolderDeleted()
 {
+    // Windows keeps a running program's working folder from being removed.
+    if (QSysInfo::kernelType() == u"winnt"_s)
+        QSKIP("Windows does not let a program's working folder be removed while it runs");
     {
         WorkingFolder folder;
         QVERIFY(folder.isValid());

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -772,6 +773,9 @@ void SaveCommandTest::problemMessages()
 // the full path it had, as the program remembered it at start.
 void SaveCommandTest::workingFolderDeleted()
 {
+    // Windows keeps a running program's working folder from being removed.
+    if (QSysInfo::kernelType() == u"winnt"_s)
+        QSKIP("Windows does not let a program's working folder be removed while it runs");
     const QString folder = m_dir->filePath(QStringLiteral("作業"));
     QVERIFY(QDir().mkdir(folder));
     const QString previous = QDir::currentPath();
