@@ -325,8 +325,14 @@ AppendProblem appendProblemOf(int error, const QString &path)
 ReadProblem openProblemOf(int error, const QString &path)
 {
     switch (static_cast<DWORD>(error)) {
+    case ERROR_PATH_NOT_FOUND: {
+        // Windows says "path not found" also where the folder above is a file.
+        const DWORD attributes = GetFileAttributesW(nativeName(QFileInfo(path).path()).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            return ReadProblem::NotAFolder;
+        return ReadProblem::Missing;
+    }
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
         return ReadProblem::Missing;
     case ERROR_ACCESS_DENIED: {
