@@ -6,6 +6,7 @@
 // screen's own resolution.
 
 #include "appsetup.h"
+#include "widgettest.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 
 class HighDpiTest : public QObject
@@ -81,12 +83,6 @@ void HighDpiTest::flatButtonFace()
     }
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    pikodane::setupApplication();
-    HighDpiTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PIKODANE_WIDGET_TEST_MAIN(HighDpiTest)
 
 #include "tst_highdpi.moc"

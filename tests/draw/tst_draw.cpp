@@ -10,6 +10,7 @@
 #include "historyfixtures.h"
 #include "historyload.h"
 #include "random.h"
+#include "testfiles.h"
 
 #include <QBuffer>
 #include <QSet>

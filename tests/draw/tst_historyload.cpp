@@ -8,9 +8,11 @@
 #include "fakes.h"
 #include "historyload.h"
 #include "systemerror.h"
+#include "testfiles.h"
 #include "withoutpermissionoverride.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,42 +89,6 @@ private:
 };
 
 const QString historyPath = u"data/zenhonsuji.csv"_s;
-
-// An empty working folder for one test, left again and removed at its end. `name`, in the
-// system's own bytes, is the folder's name inside a temporary one.
-class WorkingFolder
-{
-public:
-    explicit WorkingFolder(const char *name = "work")
-        : m_previous(QDir::currentPath())
-    {
-        if (!m_parent.isValid())
-            return;
-        const QByteArray path = QFile::encodeName(m_parent.path()) + '/' + name;
-#ifdef Q_OS_UNIX
-        m_entered = ::mkdir(path.constData(), 0700) == 0 && ::chdir(path.constData()) == 0;
-#else
-        m_entered =
-            QDir().mkpath(QFile::decodeName(path)) && QDir::setCurrent(QFile::decodeName(path));
-#endif
-    }
-    ~WorkingFolder()
-    {
-        QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir::setCurrent(m_previous);
-    }
-    WorkingFolder(const WorkingFolder &) = delete;
-    WorkingFolder &operator=(const WorkingFolder &) = delete;
-    [[nodiscard]] bool isValid() const
-    {
-        return m_entered;
-    }
-
-private:
-    QString m_previous;
-    QTemporaryDir m_parent;
-    bool m_entered = false;
-};
 
 std::optional<HistoryError> loadBytes(const QByteArray &bytes, HistoryTable &table)
 {
@@ -436,8 +402,11 @@ void TestHistoryLoad::fileErrors()
     QFETCH(QString, systemError);
     QFETCH(bool, heldToPermissions);
 
-    WorkingFolder folder;
+    TemporaryWorkingDirectory folder;
     QVERIFY(folder.isValid());
+    const auto restore = qScopeGuard([] {
+        QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
     QVERIFY(make());
     HistoryTable table;
     table.rowCount = 3;
@@ -465,14 +434,11 @@ void TestHistoryLoad::workingFolderNotInUtf8()
 {
 #ifdef Q_OS_UNIX
     // "テスト" in Shift_JIS, as unpacking a Windows archive leaves it: not valid UTF-8.
-    WorkingFolder folder("\x83\x65\x83\x58\x83\x67");
+    TemporaryWorkingDirectory folder("\x83\x65\x83\x58\x83\x67");
     QVERIFY(folder.isValid());
     // Relative paths only: the folder's name does not decode.
     QVERIFY(QDir().mkdir(u"data"_s));
-    QFile file(historyPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write(records(3)) > 0);
-    file.close();
+    QVERIFY(writeFile(historyPath, records(3)));
     HistoryTable table;
     QCOMPARE(loadHistoryFile(historyFilePath(), table), std::nullopt);
     QCOMPARE(table.rowCount, 3);

@@ -7,6 +7,7 @@
 #include "appendfile.h"
 #include "savecommand.h"
 #include "systemerror.h"
+#include "testfiles.h"
 #include "withoutpermissionoverride.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@
 #endif
 
 using namespace pikodane;
+using namespace pikodane::test;
 
 namespace {
 
@@ -208,8 +210,6 @@ private slots:
 
 private:
     [[nodiscard]] QString logPath() const { return m_dir->filePath(QStringLiteral("seve.txt")); }
-    static void writeFile(const QString &path, const QByteArray &bytes);
-    static QByteArray readFile(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_restoreWritable; // paths a test made read-only
@@ -236,21 +236,6 @@ void SaveCommandTest::cleanup()
     m_dir.reset();
 }
 
-void SaveCommandTest::writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray SaveCommandTest::readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 void SaveCommandTest::nothingDrawn_data()
 {
     QTest::addColumn<QStringList>("boxes");
@@ -272,7 +257,7 @@ void SaveCommandTest::nothingDrawn()
     QFETCH(QStringList, boxes);
     QFETCH(bool, logExists);
     if (logExists)
-        writeFile(logPath(), olderLines);
+        QVERIFY(writeFile(logPath(), olderLines));
 
     const std::optional<QString> message =
         saveCommand(sixBoxes(boxes), memo, at(9, 5, 3), logPath());
@@ -309,7 +294,7 @@ void SaveCommandTest::appendsOneLinePerSave()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, newLine);
     if (logExists)
-        writeFile(logPath(), before);
+        QVERIFY(writeFile(logPath(), before));
 
     QCOMPARE(saveCommand(drawn, memo, at(9, 5, 3), logPath()), std::nullopt);
     QCOMPARE(readFile(logPath()), before + newLine + drawnLine());
@@ -371,7 +356,7 @@ void SaveCommandTest::refusedCharacter()
     QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(QString, message);
-    writeFile(logPath(), olderLines);
+    QVERIFY(writeFile(logPath(), olderLines));
 
     std::array<QString, 6> boxes = drawn;
     QString note = memo;
@@ -467,7 +452,7 @@ void SaveCommandTest::failureKeepsLog()
         break;
     }
     case Setup::ReadOnlyLog:
-        writeFile(path, olderLines);
+        QVERIFY(writeFile(path, olderLines));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
         m_restoreWritable << path;
         break;
@@ -513,7 +498,7 @@ void SaveCommandTest::sizeLimit()
     QFETCH(qint64, room);
     const QByteArray before = logExists ? olderLines : QByteArray();
     if (logExists)
-        writeFile(logPath(), before);
+        QVERIFY(writeFile(logPath(), before));
 
     std::optional<QString> message;
     {
@@ -587,7 +572,7 @@ void SaveCommandTest::simulatedFault()
     QFETCH(int, error);
     QFETCH(QString, ending);
     if (logExists)
-        writeFile(logPath(), olderLines);
+        QVERIFY(writeFile(logPath(), olderLines));
 
     {
         const ScopedAppendFault fault({step, bytesBeforeFailure, cutBackFails});
@@ -618,7 +603,7 @@ void SaveCommandTest::lockedByAnotherSave()
 #ifdef Q_OS_UNIX
     QFETCH(int, holdMilliseconds);
     QFETCH(bool, saved);
-    writeFile(logPath(), olderLines);
+    QVERIFY(writeFile(logPath(), olderLines));
 
     std::optional<QString> message;
     {

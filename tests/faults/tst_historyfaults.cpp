@@ -8,6 +8,7 @@
 
 #include "appsetup.h"
 #include "historyfixtures.h"
+#include "widgettest.h"
 #include "windowdriver.h"
 #include "withoutpermissionoverride.h"
 
@@ -27,18 +28,12 @@
 #include <sys/stat.h>
 #endif
 
+using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString historyPath = u"data/zenhonsuji.csv"_s;
-
-bool writeHistory(const QByteArray &contents)
-{
-    QFile file(historyPath);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(contents) == contents.size();
-}
 
 // The six boxes hold six different numbers that the example history holds.
 bool showsADraw(const frmmain &window)
@@ -82,7 +77,7 @@ void HistoryFaultsTest::init()
     m_workDir.emplace();
     QVERIFY(m_workDir->isValid());
     QVERIFY(QDir().mkdir(u"data"_s));
-    QVERIFY(writeHistory(exampleHistory()));
+    QVERIFY(writeFile(historyPath, exampleHistory()));
 }
 
 void HistoryFaultsTest::cleanup()
@@ -122,7 +117,7 @@ void HistoryFaultsTest::drawSpoilDrawMend(const std::function<bool()> &spoil,
     else if (!info.isFile() || info.isSymLink()) // a pipe would block the writing below
         QVERIFY(QFile::remove(historyPath));
     QFile::setPermissions(historyPath, QFile::ReadOwner | QFile::WriteOwner);
-    QVERIFY(writeHistory(exampleHistory()));
+    QVERIFY(writeFile(historyPath, exampleHistory()));
     for (int i = 0; i < 6; ++i)
         window->setNumber(i, QString());
     QTest::mouseClick(button, Qt::LeftButton);
@@ -160,14 +155,15 @@ void HistoryFaultsTest::historyGoesBadMidRun_data()
         << QStringList{u"開けません。"_s,
                        u"理由：この名前のものはファイルではなく、デバイスです。"_s};
 #endif
-    QTest::newRow("cut in the middle of a record")
-        << std::function<bool()>([=] { return writeHistory(history.left(secondLine + 4)); })
-        << QStringList{u"最後の回は"_s, u"（2\u00A0行目）"_s};
-    QTest::newRow("cut in the middle of a line end")
-        << std::function<bool()>([=] { return writeHistory(history.left(secondLine - 1)); })
-        << QStringList{u"異なる数字が 5\u00A0種類しかありません"_s};
-    QTest::newRow("cut to nothing") << std::function<bool()>([] { return writeHistory({}); })
-                                    << QStringList{u"1\u00A0回分もないため"_s};
+    QTest::newRow("cut in the middle of a record") << std::function<bool()>([=] {
+        return writeFile(historyPath, history.left(secondLine + 4));
+    }) << QStringList{u"最後の回は"_s, u"（2\u00A0行目）"_s};
+    QTest::newRow("cut in the middle of a line end") << std::function<bool()>([=] {
+        return writeFile(historyPath, history.left(secondLine - 1));
+    }) << QStringList{u"異なる数字が 5\u00A0種類しかありません"_s};
+    QTest::newRow("cut to nothing")
+        << std::function<bool()>([] { return writeFile(historyPath, {}); })
+        << QStringList{u"1\u00A0回分もないため"_s};
     QTest::newRow("one 50 MB line of records") << std::function<bool()>([] {
         return pikodane::fixtures::writeRepeated(historyPath, "12,34,5,40,7,", fiftyMegabytes);
     }) << QStringList{u"201\u00A0回分を超えています"_s, u"1\u00A0行目"_s};
@@ -203,12 +199,6 @@ void HistoryFaultsTest::historyMadeUnreadable()
                       {u"開けません。"_s, u"理由：ファイルを読む権限がありません"_s});
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    pikodane::setupApplication();
-    HistoryFaultsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PIKODANE_WIDGET_TEST_MAIN(HistoryFaultsTest)
 
 #include "tst_historyfaults.moc"

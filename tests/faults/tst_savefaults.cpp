@@ -12,6 +12,7 @@
 #include "appsetup.h"
 #include "cp932.h"
 #include "logline.h"
+#include "widgettest.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <sys/resource.h>
 #endif
 
+using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 using pikodane::AppendFault;
 using pikodane::AppendStep;
@@ -135,11 +137,8 @@ void SaveFaultsTest::saveFailsHalfway()
     QFETCH(QStringList, expected);
 
     const QByteArray before = logExists ? earlierLines : QByteArray();
-    if (logExists) {
-        QFile log(logPath);
-        QVERIFY(log.open(QIODevice::WriteOnly));
-        QCOMPARE(log.write(before), before.size());
-    }
+    if (logExists)
+        QVERIFY(writeFile(logPath, before));
 
     const auto window = showFreshWindow();
     for (int i = 0; i < 6; ++i)
@@ -208,11 +207,7 @@ void SaveFaultsTest::sizeLimitKeepsTheProgramRunning()
 #ifndef Q_OS_UNIX
     QSKIP("a file size limit of the process is a Unix thing");
 #else
-    {
-        QFile log(logPath);
-        QVERIFY(log.open(QIODevice::WriteOnly));
-        QCOMPARE(log.write(earlierLines), earlierLines.size());
-    }
+    QVERIFY(writeFile(logPath, earlierLines));
     const auto window = showFreshWindow();
     for (int i = 0; i < 6; ++i)
         window->setNumber(i, numbers.at(static_cast<std::size_t>(i)));
@@ -265,15 +260,6 @@ void SaveFaultsTest::pastedLongTextIsSavedWhole()
     QVERIFY(saved.endsWith(u"番号："_s + numbersPart + longNote + u"\r\n"_s));
 }
 
-int main(int argc, char **argv)
-{
-    // As the program does first, so that a save past the file size limit fails instead of
-    // ending the test.
-    pikodane::ignoreFileSizeLimitSignal();
-    QApplication app(argc, argv);
-    pikodane::setupApplication();
-    SaveFaultsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PIKODANE_WIDGET_TEST_MAIN(SaveFaultsTest)
 
 #include "tst_savefaults.moc"

@@ -7,9 +7,9 @@
 // bytes arrive in chunks, and a drawable table gives six different numbers from its cells.
 
 #include "drawcommand.h"
+#include "fakes.h"
 #include "historyload.h"
 #include "historytable.h"
-#include "numberboxes.h"
 #include "random.h"
 
 #include <QBuffer>
@@ -97,20 +97,6 @@ private:
     std::mt19937 m_rest{20260105};
 };
 
-class Boxes final : public NumberBoxes
-{
-public:
-    std::array<QString, count> texts;
-    [[nodiscard]] QString number(int index) const override
-    {
-        return texts.at(static_cast<std::size_t>(index));
-    }
-    void setNumber(int index, const QString &text) override
-    {
-        texts.at(static_cast<std::size_t>(index)) = text;
-    }
-};
-
 bool sameRows(const HistoryTable &a, const HistoryTable &b)
 {
     if (a.rowCount != b.rowCount)
@@ -140,7 +126,7 @@ void checkDraw(const HistoryTable &table, QByteArrayView randomBytes)
     if (!drawable)
         return;
 
-    Boxes boxes;
+    test::FakeBoxes boxes;
     BytesRandom generator(randomBytes);
     qint16 current = 0;
     drawNumbers(table, current, boxes, generator);
