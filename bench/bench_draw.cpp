@@ -9,11 +9,11 @@
 #include "fakes.h"
 #include "historyfixtures.h"
 #include "historyload.h"
+#include "historyparse.h"
 #include "random.h"
 #include "summary.h"
 #include "testfiles.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -90,12 +90,10 @@ void parse(benchmark::State &state, const QString &path)
         state.SkipWithError("cannot open");
         return;
     }
-    QByteArray contents = file.readAll();
+    const QByteArray contents = file.readAll();
     HistoryTable table;
     for (auto _ : state) {
-        QBuffer buffer(&contents);
-        buffer.open(QIODevice::ReadOnly);
-        auto error = loadHistory(buffer, table);
+        auto error = parseHistory(contents, table);
         benchmark::DoNotOptimize(error);
     }
 }

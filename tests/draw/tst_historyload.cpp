@@ -1,17 +1,19 @@
 // SPDX-FileCopyrightText: 2026 pikodane developers
 // SPDX-License-Identifier: MIT
 
-// The history reader: accepted shapes, each refusal with its line and text, bounded
-// reading of huge input, the file wrapper, the drawability check and the messages.
+// The history reader, each case through the program's own read of a file: accepted shapes,
+// each refusal with its line and text, bounded reading of huge input, a read that fails
+// halfway, the files that cannot be read, the drawability check and the messages.
 
 #include "drawcommand.h"
 #include "fakes.h"
 #include "historyload.h"
+#include "readfile.h"
+#include "systemcodes.h"
 #include "systemerror.h"
 #include "testfiles.h"
 #include "withoutpermissionoverride.h"
 
-#include <QBuffer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,66 +39,7 @@ Q_DECLARE_METATYPE(pikodane::ReadProblem)
 
 namespace {
 
-// Hands out one byte per read, so that every chunk boundary falls everywhere once.
-class TrickleDevice final : public QIODevice
-{
-public:
-    explicit TrickleDevice(QByteArray data)
-        : m_data(std::move(data))
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    [[nodiscard]] bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (m_pos == m_data.size() || maxSize <= 0)
-            return 0;
-        *data = m_data[m_pos++];
-        return 1;
-    }
-    qint64 writeData(const char * /*data*/, qint64 /*len*/) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qsizetype m_pos = 0;
-};
-
-// Gives a few good bytes, then fails.
-class FailingDevice final : public QIODevice
-{
-public:
-    FailingDevice() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    [[nodiscard]] bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (m_done || maxSize < 2) {
-            setErrorString(QStringLiteral("device unplugged"));
-            return -1;
-        }
-        m_done = true;
-        data[0] = '1';
-        data[1] = ',';
-        return 2;
-    }
-    qint64 writeData(const char * /*data*/, qint64 /*len*/) override { return -1; }
-
-private:
-    bool m_done = false;
-};
-
 const QString historyPath = u"data/zenhonsuji.csv"_s;
-
-std::optional<HistoryError> loadBytes(const QByteArray &bytes, HistoryTable &table)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return loadHistory(buffer, table);
-}
 
 QList<int> loaded(const HistoryTable &table)
 {
@@ -136,6 +79,7 @@ private slots:
     void refused();
     void hugeInputStopsEarly_data();
     void hugeInputStopsEarly();
+    void readFailure_data();
     void readFailure();
     void fileErrors_data();
     void fileErrors();
@@ -194,13 +138,8 @@ void TestHistoryLoad::accepted()
 
     HistoryTable table;
     table.rowCount = 5; // a load starts from row 0 whatever came before
-    QCOMPARE(loadBytes(input, table), std::nullopt);
+    QCOMPARE(loadHistoryBytes(input, table), std::nullopt);
     QCOMPARE(loaded(table), values);
-
-    HistoryTable trickled;
-    TrickleDevice device(input);
-    QCOMPARE(loadHistory(device, trickled), std::nullopt);
-    QCOMPARE(loaded(trickled), values);
 }
 
 void TestHistoryLoad::refused_data()
@@ -279,16 +218,12 @@ void TestHistoryLoad::refused()
     QFETCH(int, rowsBefore);
 
     HistoryTable table;
-    const auto error = loadBytes(input, table);
+    const auto error = loadHistoryBytes(input, table);
     QVERIFY(error);
     QCOMPARE(error->kind, kind);
     QCOMPARE(error->line, line);
     QCOMPARE(error->text, text);
     QCOMPARE(table.rowCount, rowsBefore);
-
-    HistoryTable trickled;
-    TrickleDevice device(input);
-    QCOMPARE(loadHistory(device, trickled), error);
 }
 
 void TestHistoryLoad::hugeInputStopsEarly_data()
@@ -310,22 +245,48 @@ void TestHistoryLoad::hugeInputStopsEarly()
 {
     QFETCH(QByteArray, input);
 
-    // One byte past the limit tells a file that is too large.
-    QBuffer buffer(&input);
-    buffer.open(QIODevice::ReadOnly);
+    // One byte past the limit tells a file that is too large; a read beyond it would fail.
+    const ScopedReadFault noFurther({maxHistoryBytes + 1});
     HistoryTable table;
-    QVERIFY(loadHistory(buffer, table));
-    QVERIFY2(buffer.pos() <= maxHistoryBytes + 1, QByteArray::number(buffer.pos()));
+    const auto error = loadHistoryBytes(input, table);
+    QVERIFY(error);
+    QVERIFY2(error->kind != HistoryErrorKind::ReadFailed, "read past the limit");
+}
+
+void TestHistoryLoad::readFailure_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<qint64>("bytesBeforeFailure");
+
+    const QByteArray history = records(3);
+    QTest::newRow("before the first byte") << history << qint64{0};
+    QTest::newRow("inside the first record") << history << qint64{2};
+    QTest::newRow("after the first record") << history << qint64{history.indexOf('\n') + 1};
+    QTest::newRow("one byte before the end") << history << history.size() - 1;
 }
 
 void TestHistoryLoad::readFailure()
 {
-    FailingDevice device;
-    HistoryTable table;
-    const auto error = loadHistory(device, table);
+    QFETCH(QByteArray, input);
+    QFETCH(qint64, bytesBeforeFailure);
+
+    // A disk or network error halfway through the program's own read of the file: no row
+    // of what was read before counts.
+    HistoryTable table = tableOf({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
+    std::optional<HistoryError> error;
+    {
+        const ScopedReadFault fault({bytesBeforeFailure});
+        error = loadHistoryBytes(input, table);
+    }
     QVERIFY(error);
     QCOMPARE(error->kind, HistoryErrorKind::ReadFailed);
-    QCOMPARE(error->text, QStringLiteral("device unplugged"));
+    QCOMPARE(error->problem, ReadProblem::ReadError);
+    QCOMPARE(systemErrorName(error->systemError), systemErrorName(codes::readFault));
+    QCOMPARE(table.rowCount, 0);
+
+    // Once the fault is gone, the same file loads.
+    QCOMPARE(loadHistoryBytes(input, table), std::nullopt);
+    QCOMPARE(table.rowCount, 3);
 }
 
 void TestHistoryLoad::fileErrors_data()
@@ -538,7 +499,7 @@ void TestHistoryLoad::hiddenCharacters()
     QFETCH(uint, hidden);
 
     HistoryTable table;
-    const auto error = loadBytes("\xEF\xBB\xBF" + input, table);
+    const auto error = loadHistoryBytes("\xEF\xBB\xBF" + input, table);
     QVERIFY(error);
     QCOMPARE(error->kind, HistoryErrorKind::NotAnInteger);
     QCOMPARE(static_cast<uint>(error->hiddenCharacter), hidden);

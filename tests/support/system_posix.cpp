@@ -1,9 +1,13 @@
 // SPDX-FileCopyrightText: 2026 pikodane developers
 // SPDX-License-Identifier: MIT
 
-// The POSIX side of the test support: folders named in bytes.
+// The POSIX side of the test support: the errno codes the tests expect, and folders named
+// in bytes.
 
+#include "systemcodes.h"
 #include "systemfolders.h"
+
+#include <cerrno>
 
 #include <ftw.h>
 #include <stdio.h>
@@ -11,6 +15,20 @@
 #include <unistd.h>
 
 namespace pikodane::test {
+
+namespace codes {
+
+const int folderMissing = ENOENT;
+const int fileMissing = ENOENT;
+const int folderReadAsFile = 0; // opened, and then refused by its kind
+const int folderWrittenAsLog = EISDIR;
+const int readOnlyLog = EACCES;
+const int readFault = EIO;
+const int diskFull = ENOSPC;
+const int syncFault = EIO;
+const int cutBackFault = EIO;
+
+} // namespace codes
 
 bool enterNewFolder(const QByteArray &parent, const QByteArray &name)
 {

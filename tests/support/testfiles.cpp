@@ -35,6 +35,15 @@ QByteArray exampleHistory()
     return readFile(exampleHistoryPath());
 }
 
+std::optional<HistoryError> loadHistoryBytes(QByteArrayView bytes, HistoryTable &table)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zenhonsuji.csv"));
+    if (!folder.isValid() || !writeFile(path, bytes))
+        qFatal("cannot write a history file in a temporary folder");
+    return loadHistoryFile(path, table);
+}
+
 TemporaryWorkingDirectory::TemporaryWorkingDirectory()
     : m_previous(QDir::currentPath())
 {

@@ -4,7 +4,9 @@
 #pragma once
 
 // Files and folders for the tests: writing and reading a whole file, the example history,
-// and a working folder of a test's own.
+// a history loaded from given bytes, and a working folder of a test's own.
+
+#include "historyload.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -22,6 +24,11 @@ namespace pikodane::test {
 // The real history shipped as the program's example data, and its contents.
 [[nodiscard]] QString exampleHistoryPath();
 [[nodiscard]] QByteArray exampleHistory();
+
+// Writes `bytes` to a history file in a temporary folder of its own and loads it from
+// there with loadHistoryFile, as the program loads its history.
+[[nodiscard]] std::optional<HistoryError> loadHistoryBytes(QByteArrayView bytes,
+                                                           HistoryTable &table);
 
 // Makes a fresh temporary folder the working folder while it lives, so that nothing a test
 // does can reach a real history or log, and goes back to the old one after.
