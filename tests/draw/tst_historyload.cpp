@@ -5,41 +5,27 @@
 // each refusal with its line and text, bounded reading of huge input, a read that fails
 // halfway, the files that cannot be read, the drawability check and the messages.
 
-#include "drawcommand.h"
 #include "fakes.h"
+#include "historyfileerrors.h"
 #include "historyload.h"
 #include "readfile.h"
 #include "systemcodes.h"
 #include "systemerror.h"
 #include "testfiles.h"
-#include "withoutpermissionoverride.h"
 
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
-
-#ifdef Q_OS_UNIX
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-#endif
 
 using namespace pikodane;
 using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(pikodane::HistoryErrorKind)
 Q_DECLARE_METATYPE(pikodane::HistoryError)
-Q_DECLARE_METATYPE(pikodane::ReadProblem)
 
 namespace {
-
-const QString historyPath = u"data/zenhonsuji.csv"_s;
 
 QList<int> loaded(const HistoryTable &table)
 {
@@ -83,7 +69,6 @@ private slots:
     void readFailure();
     void fileErrors_data();
     void fileErrors();
-    void workingFolderNotInUtf8();
     void reloadFromShorterFile();
     void drawable_data();
     void drawable();
@@ -291,129 +276,23 @@ void TestHistoryLoad::readFailure()
 
 void TestHistoryLoad::fileErrors_data()
 {
-    QTest::addColumn<std::function<bool()>>("make"); // run in an empty working folder
-    QTest::addColumn<HistoryErrorKind>("kind");
-    QTest::addColumn<ReadProblem>("problem");
-    QTest::addColumn<QString>("systemError");    // the code's name; empty: none
-    QTest::addColumn<bool>("heldToPermissions"); // run without root's permission override
+    addFileErrorColumns();
 
     using K = HistoryErrorKind;
     using P = ReadProblem;
-    const auto dataFolder = [] { return QDir().mkdir(u"data"_s); };
     QTest::newRow("no data folder") << std::function<bool()>([] { return true; }) << K::Missing
-                                    << P::Missing << u"ENOENT"_s << false;
+                                    << P::Missing << codeName(codes::folderMissing) << false;
     QTest::newRow("no file in the data folder")
-        << std::function<bool()>(dataFolder) << K::Missing << P::Missing << u"ENOENT"_s << false;
+        << std::function<bool()>([] { return QDir().mkdir(u"data"_s); }) << K::Missing << P::Missing
+        << codeName(codes::fileMissing) << false;
     QTest::newRow("a folder") << std::function<bool()>([] { return QDir().mkpath(historyPath); })
-                              << K::CannotOpen << P::IsFolder << QString() << false;
-#ifdef Q_OS_UNIX
-    QTest::newRow("data is a file")
-        << std::function<bool()>([] { return writeFile(u"data"_s, "1,2,3,4,5,6\r\n"); })
-        << K::CannotOpen << P::NotAFolder << u"ENOTDIR"_s << false;
-    // Opening a pipe without a writer would wait for one; the window would freeze.
-    QTest::newRow("a named pipe") << std::function<bool()>([=] {
-        return dataFolder() && ::mkfifo("data/zenhonsuji.csv", 0600) == 0;
-    }) << K::CannotOpen << P::IsPipe
-                                  << QString() << false;
-    QTest::newRow("a socket") << std::function<bool()>([=] {
-        if (!dataFolder())
-            return false;
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, "data/zenhonsuji.csv");
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        // The socket file stays when the socket is closed.
-        const bool bound =
-            fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-        ::close(fd);
-        return bound;
-    }) << K::CannotOpen << P::IsSocket
-                              << u"ENXIO"_s << false;
-    for (const char *device : {"/dev/null", "/dev/zero"})
-        QTest::addRow("a link to %s", device) << std::function<bool()>([=] {
-            return dataFolder() && QFile::link(QString::fromLatin1(device), historyPath);
-        }) << K::CannotOpen << P::IsDevice << QString()
-                                              << false;
-    QTest::newRow("a link to itself") << std::function<bool()>([=] {
-        return dataFolder() && QFile::link(u"zenhonsuji.csv"_s, historyPath);
-    }) << K::CannotOpen << P::LinkLoop << u"ELOOP"_s
-                                      << false;
-    QTest::newRow("a link to nothing") << std::function<bool()>([=] {
-        return dataFolder() && QFile::link(u"gone.csv"_s, historyPath);
-    }) << K::CannotOpen << P::BrokenLink
-                                       << u"ENOENT"_s << false;
-    QTest::newRow("a file without read permission") << std::function<bool()>([] {
-        return writeFile(historyPath, records(2)) &&
-               QFile::setPermissions(historyPath, QFile::WriteOwner);
-    }) << K::CannotOpen << P::NoReadPermission << u"EACCES"_s
-                                                    << true;
-    QTest::newRow("a data folder without search permission") << std::function<bool()>([] {
-        return writeFile(historyPath, records(2)) &&
-               QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner);
-    }) << K::CannotOpen << P::FolderNotSearchable << u"EACCES"_s
-                                                             << true;
-#endif
+                              << K::CannotOpen << P::IsFolder << codeName(codes::folderReadAsFile)
+                              << false;
 }
 
 void TestHistoryLoad::fileErrors()
 {
-    QFETCH(std::function<bool()>, make);
-    QFETCH(HistoryErrorKind, kind);
-    QFETCH(ReadProblem, problem);
-    QFETCH(QString, systemError);
-    QFETCH(bool, heldToPermissions);
-
-    TemporaryWorkingDirectory folder;
-    QVERIFY(folder.isValid());
-    const auto restore = qScopeGuard([] {
-        QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
-    QVERIFY(make());
-    HistoryTable table;
-    table.rowCount = 3;
-    std::optional<HistoryError> error;
-    {
-#ifdef Q_OS_LINUX
-        // Root reads files whatever their permissions; without that power it is held to them.
-        const WithoutFilePermissionOverride withoutOverride;
-#endif
-        QFile probe(historyPath);
-        if (heldToPermissions && probe.open(QIODevice::ReadOnly))
-            QSKIP("this user reads files without read permission");
-        error = loadHistoryFile(historyPath, table);
-    }
-    QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(error);
-    QCOMPARE(error->kind, kind);
-    QCOMPARE(error->problem, problem);
-    QCOMPARE(error->systemError == 0 ? QString() : systemErrorName(error->systemError),
-             systemError);
-    QCOMPARE(table.rowCount, 0);
-}
-
-void TestHistoryLoad::workingFolderNotInUtf8()
-{
-#ifdef Q_OS_UNIX
-    // "テスト" in Shift_JIS, as unpacking a Windows archive leaves it: not valid UTF-8.
-    TemporaryWorkingDirectory folder("\x83\x65\x83\x58\x83\x67");
-    QVERIFY(folder.isValid());
-    // Relative paths only: the folder's name does not decode.
-    QVERIFY(QDir().mkdir(u"data"_s));
-    QVERIFY(writeFile(historyPath, records(3)));
-    HistoryTable table;
-    QCOMPARE(loadHistoryFile(historyFilePath(), table), std::nullopt);
-    QCOMPARE(table.rowCount, 3);
-
-    // Messages still name the folder, as well as its name can be shown.
-    QVERIFY(QFile::remove(historyPath));
-    const auto error = loadHistoryFile(historyFilePath(), table);
-    QVERIFY(error);
-    QCOMPARE(error->kind, HistoryErrorKind::Missing);
-    QVERIFY(historyErrorMessage(*error, historyFilePath())
-                .contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"data"_s))));
-#else
-    QSKIP("a folder name that is not valid in the system's encoding cannot be made here");
-#endif
+    checkFileError();
 }
 
 void TestHistoryLoad::reloadFromShorterFile()

@@ -8,9 +8,9 @@
 #include "systemfolders.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include <ftw.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
