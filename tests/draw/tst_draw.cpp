@@ -314,11 +314,8 @@ void TestDraw::drawnNumbers()
 {
     QFETCH(QByteArray, history);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"zenhonsuji.csv"_s);
-    QVERIFY(writeFile(path, history));
     HistoryTable table;
-    QCOMPARE(loadHistoryFile(path, table), std::nullopt);
+    QCOMPARE(loadHistoryBytes(history, table), std::nullopt);
     QCOMPARE(checkDrawable(table), std::nullopt);
     const auto drawable = cellCounts(table);
 
