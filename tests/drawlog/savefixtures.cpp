@@ -123,7 +123,7 @@ void checkOpenRefused(const QString &path, const QStringList &expected, int erro
         const QFile::Permissions permissions =
             QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
         QFile::setPermissions(path, permissions | QFile::ReadOwner);
-        const QByteArray bytes = readFile(path);
+        QByteArray bytes = readFile(path);
         QFile::setPermissions(path, permissions);
         return bytes;
     };
