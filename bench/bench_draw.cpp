@@ -6,11 +6,14 @@
 // the peak memory around the refusals after the table of Google Benchmark.
 
 #include "drawcommand.h"
+#include "fakes.h"
 #include "historyfixtures.h"
 #include "historyload.h"
+#include "historyparse.h"
 #include "random.h"
+#include "summary.h"
+#include "testfiles.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,24 +27,9 @@
 #include <string>
 
 using namespace pikodane;
+using pikodane::test::FakeBoxes;
 
 namespace {
-
-class Boxes final : public NumberBoxes
-{
-public:
-    [[nodiscard]] QString number(int index) const override
-    {
-        return m_texts.at(static_cast<std::size_t>(index));
-    }
-    void setNumber(int index, const QString &text) override
-    {
-        m_texts.at(static_cast<std::size_t>(index)) = text;
-    }
-
-private:
-    std::array<QString, count> m_texts;
-};
 
 // Memory figures of this process in kB from /proc, where the system has it; -1 elsewhere.
 long statusKilobytes(const char *field)
@@ -55,12 +43,6 @@ long statusKilobytes(const char *field)
             return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
     }
     return -1;
-}
-
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
 }
 
 struct Paths
@@ -108,12 +90,10 @@ void parse(benchmark::State &state, const QString &path)
         state.SkipWithError("cannot open");
         return;
     }
-    QByteArray contents = file.readAll();
+    const QByteArray contents = file.readAll();
     HistoryTable table;
     for (auto _ : state) {
-        QBuffer buffer(&contents);
-        buffer.open(QIODevice::ReadOnly);
-        auto error = loadHistory(buffer, table);
+        auto error = parseHistory(contents, table);
         benchmark::DoNotOptimize(error);
     }
 }
@@ -122,7 +102,7 @@ void loadAndDraw(benchmark::State &state, const QString &path)
 {
     HistoryTable table;
     qint16 current = 0;
-    Boxes boxes;
+    FakeBoxes boxes;
     ClockSeededRandom generator;
     for (auto _ : state) {
         if (drawCommand(table, current, boxes, generator, path)) {
@@ -136,7 +116,7 @@ void refuse(benchmark::State &state, const QString &path, const std::string &nam
 {
     HistoryTable table;
     qint16 current = 0;
-    Boxes boxes;
+    FakeBoxes boxes;
     ClockSeededRandom generator;
     const long before = statusKilobytes("VmHWM");
     for (auto _ : state) {
@@ -150,43 +130,6 @@ void refuse(benchmark::State &state, const QString &path, const std::string &nam
         peak.before = before;
     peak.after = statusKilobytes("VmHWM");
     state.counters["peak_rss_kB"] = static_cast<double>(peak.after);
-}
-
-class SummaryReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                auto &[sum, count] = m_times[run.benchmark_name()];
-                sum += run.GetAdjustedRealTime();
-                ++count;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    [[nodiscard]] double time(const std::string &name) const
-    {
-        const auto found = m_times.find(name);
-        return found == m_times.end() ? -1.0 : found->second.first / found->second.second;
-    }
-
-private:
-    std::map<std::string, std::pair<double, int>> m_times;
-};
-
-void ratio(const SummaryReporter &reporter, const char *what, const std::string &numerator,
-           const std::string &denominator, const char *goal)
-{
-    const double a = reporter.time(numerator);
-    const double b = reporter.time(denominator);
-    if (a < 0 || b <= 0) {
-        std::printf("%-58s (not run)\n", what);
-        return;
-    }
-    std::printf("%-58s %8.2f us / %8.2f us = %6.2fx  (%s)\n", what, a, b, a / b, goal);
 }
 
 } // namespace
@@ -204,10 +147,8 @@ int main(int argc, char **argv)
                       dir.filePath(QStringLiteral("digits-and-commas.csv")),
                       dir.filePath(QStringLiteral("one-number.csv"))};
     constexpr qint64 hundredMegabytes = qint64{100} << 20;
-    if (!dir.isValid() ||
-        !QFile::copy(QStringLiteral(PIKODANE_SOURCE_DIR "/example/data/zenhonsuji.csv"),
-                     paths.plain) ||
-        !writeFile(paths.skewed, fixtures::skewedHistory()) ||
+    if (!dir.isValid() || !QFile::copy(test::exampleHistoryPath(), paths.plain) ||
+        !test::writeFile(paths.skewed, fixtures::skewedHistory()) ||
         !fixtures::writeRepeated(paths.digitsAndCommas, "12,34,5,40,7,", hundredMegabytes) ||
         !fixtures::writeRepeated(paths.oneNumber, "1234567890", hundredMegabytes)) {
         std::fprintf(stderr, "cannot write the benchmark's files\n");
@@ -230,19 +171,20 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(name, refuse, path, std::string(name))
             ->Unit(benchmark::kMicrosecond);
 
-    SummaryReporter reporter;
+    bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::printf("\nSummary\n");
-    ratio(reporter, "load + draw vs open, read, close (201 records)", "load_and_draw/201_records",
-          "open_read_close/201_records", "goal <= 3x");
-    ratio(reporter, "load + draw, 1000 of 1005 cells one number vs plain", "load_and_draw/skewed",
-          "load_and_draw/201_records", "goal < 10x");
-    ratio(reporter, "refusing 100 MB of digits and commas vs 201-record load",
-          "refuse/100MB_digits_and_commas", "load/201_records", "one bounded read, goal < 5x");
-    ratio(reporter, "refusing 100 MB, one endless number vs 201-record load",
-          "refuse/100MB_one_number", "load/201_records", "one bounded read, goal < 5x");
+    bench::printRatio(reporter, "load + draw vs open, read, close (201 records)",
+                      "load_and_draw/201_records", "open_read_close/201_records", "goal <= 3x");
+    bench::printRatio(reporter, "load + draw, 1000 of 1005 cells one number vs plain",
+                      "load_and_draw/skewed", "load_and_draw/201_records", "goal < 10x");
+    bench::printRatio(reporter, "refusing 100 MB of digits and commas vs 201-record load",
+                      "refuse/100MB_digits_and_commas", "load/201_records",
+                      "one bounded read, goal < 5x");
+    bench::printRatio(reporter, "refusing 100 MB, one endless number vs 201-record load",
+                      "refuse/100MB_one_number", "load/201_records", "one bounded read, goal < 5x");
     std::printf("peak RSS: %ld kB at start, %ld kB after writing the 100 MB files\n", startPeak,
                 afterFilesPeak);
     for (const auto &[name, peak] : peaks)

@@ -8,6 +8,7 @@
 #include "appendfile.h"
 #include "cp932.h"
 #include "logline.h"
+#include "summary.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,8 +19,6 @@
 
 #include <array>
 #include <cstdio>
-#include <map>
-#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,38 +88,6 @@ void plainAppend(benchmark::State &state)
     }
 }
 
-class SummaryReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    [[nodiscard]] double time(const std::string &name) const
-    {
-        const auto found = m_times.find(name);
-        return found == m_times.end() ? -1.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
-void ratio(const SummaryReporter &reporter, const char *what, const char *numerator,
-           const char *denominator)
-{
-    const double a = reporter.time(numerator);
-    const double b = reporter.time(denominator);
-    if (a < 0 || b <= 0) {
-        std::printf("%-58s (not run)\n", what);
-        return;
-    }
-    std::printf("%-58s %8.2f us / %8.2f us = %6.2fx\n", what, a, b, a / b);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -136,14 +103,14 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("log_line/plain_append", plainAppend)
         ->Unit(benchmark::kMicrosecond);
 
-    SummaryReporter reporter;
+    bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::printf("\nSummary\n");
-    ratio(reporter, "build + encode vs durable append of the line", "log_line/build_and_encode",
-          "log_line/append");
-    ratio(reporter, "appendToFile vs plain open, write, fsync, close", "log_line/append",
-          "log_line/plain_append");
+    bench::printRatio(reporter, "build + encode vs durable append of the line",
+                      "log_line/build_and_encode", "log_line/append");
+    bench::printRatio(reporter, "appendToFile vs plain open, write, fsync, close",
+                      "log_line/append", "log_line/plain_append");
     return 0;
 }

@@ -4,8 +4,8 @@
 #include "historyload.h"
 
 #include "cp932_system.h"
+#include "historyparse.h"
 
-#include <QIODevice>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -255,8 +255,8 @@ private:
     int m_column = 0;
 };
 
-// Parses the first bytes of a history, at most maxHistoryBytes + 1 of them: one byte more
-// than the limit says the file is too large.
+} // namespace
+
 std::optional<HistoryError> parseHistory(QByteArrayView bytes, HistoryTable &table)
 {
     table.rowCount = 0;
@@ -274,29 +274,6 @@ std::optional<HistoryError> parseHistory(QByteArrayView bytes, HistoryTable &tab
     if (!parser.finish())
         return parser.takeError();
     return std::nullopt;
-}
-
-} // namespace
-
-std::optional<HistoryError> loadHistory(QIODevice &device, HistoryTable &table)
-{
-    table.rowCount = 0;
-    // At most one byte more than the limit, in a buffer that grows as the bytes come, so
-    // that a short history takes no more memory than it needs.
-    constexpr qint64 limit = maxHistoryBytes + 1;
-    QByteArray bytes;
-    qint64 total = 0;
-    while (total < limit) {
-        if (total == bytes.size())
-            bytes.resize(std::min(limit, std::max<qint64>(4096, 2 * total)));
-        const qint64 got = device.read(bytes.data() + total, bytes.size() - total);
-        if (got < 0)
-            return HistoryError{HistoryErrorKind::ReadFailed, 0, device.errorString(), 0};
-        if (got == 0)
-            break;
-        total += got;
-    }
-    return parseHistory(QByteArrayView(bytes.constData(), total), table);
 }
 
 std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &table)

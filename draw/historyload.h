@@ -11,10 +11,6 @@
 
 #include <optional>
 
-QT_BEGIN_NAMESPACE
-class QIODevice;
-QT_END_NAMESPACE
-
 namespace pikodane {
 
 // Why a history could not be loaded, or cannot be drawn from.
@@ -22,7 +18,7 @@ enum class HistoryErrorKind
 {
     Missing,          // nothing at the path
     CannotOpen,       // something is there but cannot be read as a file: see problem
-    ReadFailed,       // reading stopped with an error; text: a device's own words, never shown
+    ReadFailed,       // reading stopped with an error: see problem
     Utf16,            // the file starts with a UTF-16 byte-order mark (FF FE or FE FF)
     EmptyField,       // nothing between two commas, or between a comma and the line end
     NotAnInteger,     // text: the field
@@ -60,19 +56,17 @@ struct HistoryError
 // huge file of blank lines is refused as quickly as one of numbers.
 inline constexpr qint64 maxHistoryBytes = qint64{1} << 20;
 
-// Reads `device` (open for reading) from its current position into `table`, from row 0.
-// A record is the next six fields, whatever the lines; a comma or a line end (LF, CR LF
-// or CR) closes a field. Blanks (space, tab) around a number, blank lines, a UTF-8
-// byte-order mark at the very start and a missing final line end are accepted.
-// An offending field is quoted as UTF-8 where it is valid UTF-8, otherwise as code page
-// 932 (what spreadsheet software on Japanese Windows saves), on every system.
-// At most maxHistoryBytes + 1 bytes are read, in one buffer, and then parsed in one pass
-// that stops at the first error; more than maxHistoryBytes without an error is TooLarge.
-// On error, table.rowCount is the number of complete records read before it.
-[[nodiscard]] std::optional<HistoryError> loadHistory(QIODevice &device, HistoryTable &table);
-
 // Opens the file at `path` without blocking (see readFileStart: a pipe, socket, device or
-// folder is refused at once), reads it as above and closes it again before returning.
+// folder is refused at once), reads its first maxHistoryBytes + 1 bytes into one buffer
+// and closes it again, then parses them into `table`, from row 0, in one pass that stops
+// at the first error. A record is the next six fields, whatever the lines; a comma or a
+// line end (LF, CR LF or CR) closes a field. Blanks (space, tab) around a number, blank
+// lines, a UTF-8 byte-order mark at the very start and a missing final line end are
+// accepted; more than maxHistoryBytes without an error is TooLarge. An offending field
+// is quoted as UTF-8 where it is valid UTF-8, otherwise as code page 932 (what spreadsheet
+// software on Japanese Windows saves), on every system.
+// On error, table.rowCount is the number of complete records read before it (0 when the
+// file could not be opened or read).
 // A relative path is taken from the working folder, whose name is never decoded.
 [[nodiscard]] std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &table);
 

@@ -6,6 +6,7 @@
 
 #include "appendfile.h"
 #include "appsetup.h"
+#include "widgettest.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QTest>
 
+using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -73,8 +75,7 @@ void CommandsTest::cleanup()
 void CommandsTest::drawFromTheExampleHistory()
 {
     QVERIFY(QDir().mkdir(u"data"_s));
-    QVERIFY(QFile::copy(QStringLiteral(PIKODANE_SOURCE_DIR "/example/data/zenhonsuji.csv"),
-                        u"data/zenhonsuji.csv"_s));
+    QVERIFY(QFile::copy(exampleHistoryPath(), u"data/zenhonsuji.csv"_s));
     QSet<int> drawable;
     for (const QByteArray &line : readFile(u"data/zenhonsuji.csv"_s).split('\n'))
         for (const QByteArray &field : line.trimmed().split(',').mid(0, 5))
@@ -132,11 +133,8 @@ void CommandsTest::drawRefusesABadHistory()
     QFETCH(QStringList, messageParts);
 
     QVERIFY(QDir().mkdir(u"data"_s));
-    if (!history.isEmpty()) {
-        QFile file(u"data/zenhonsuji.csv"_s);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(history);
-    }
+    if (!history.isEmpty())
+        QVERIFY(writeFile(u"data/zenhonsuji.csv"_s, history));
 
     const auto window = showFreshWindow();
     fill(*window, {u"9"_s, u"8"_s, QString(), u"手"_s, u"5"_s, u"4"_s}, u"前のメモ"_s);
@@ -233,9 +231,7 @@ void CommandsTest::failedSaveKeepsTheBoxesAndTheLog()
     if (folderNamedLikeTheLog) {
         QVERIFY(QDir().mkdir(u"seve.txt"_s));
     } else {
-        QFile log(u"seve.txt"_s);
-        QVERIFY(log.open(QIODevice::WriteOnly));
-        log.write(before);
+        QVERIFY(writeFile(u"seve.txt"_s, before));
     }
 
     const auto window = showFreshWindow();
@@ -257,12 +253,6 @@ void CommandsTest::failedSaveKeepsTheBoxesAndTheLog()
         QCOMPARE(readFile(u"seve.txt"_s), before);
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    pikodane::setupApplication();
-    CommandsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PIKODANE_WIDGET_TEST_MAIN(CommandsTest)
 
 #include "tst_commands.moc"

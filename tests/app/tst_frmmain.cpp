@@ -5,6 +5,7 @@
 
 #include "appsetup.h"
 #include "frmmain.h"
+#include "widgettest.h"
 #include "windowdriver.h"
 
 #include <QAccessible>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <limits>
 
+using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -526,13 +528,6 @@ void FrmmainTest::japaneseInputInTheNote()
     QCOMPARE(window->note(), u"今日の予想"_s);
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    pikodane::setupApplication();
-    FrmmainTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+PIKODANE_WIDGET_TEST_MAIN(FrmmainTest)
 
 #include "tst_frmmain.moc"

@@ -7,6 +7,7 @@
 
 #include "appsetup.h"
 #include "historyload.h"
+#include "widgettest.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 
 class HighDpiTest : public QObject
@@ -122,12 +124,6 @@ void HighDpiTest::longMessagesAreWhole()
              qPrintable(driver.messages().first().outOfReach.join(u"; "_s)));
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    pikodane::setupApplication();
-    HighDpiTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PIKODANE_WIDGET_TEST_MAIN(HighDpiTest)
 
 #include "tst_highdpi.moc"

@@ -5,8 +5,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,29 +16,6 @@
 #include <QTest>
 
 #include <cmath>
-
-TemporaryWorkingDirectory::TemporaryWorkingDirectory()
-    : m_previous(QDir::currentPath())
-{
-    m_entered = m_dir.isValid() && QDir::setCurrent(m_dir.path());
-}
-
-TemporaryWorkingDirectory::~TemporaryWorkingDirectory()
-{
-    if (m_entered)
-        QDir::setCurrent(m_previous);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray exampleHistory()
-{
-    return readFile(QStringLiteral(PIKODANE_SOURCE_DIR "/example/data/zenhonsuji.csv"));
-}
 
 QStringList shownTexts(const frmmain &window)
 {

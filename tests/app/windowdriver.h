@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frmmain.h"
+#include "testfiles.h"
 
 class QPushButton;
 
@@ -13,34 +14,9 @@ class QPushButton;
 #include <QObject>
 #include <QRect>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
-
-// Makes a fresh temporary folder the working directory while it lives, so that nothing
-// a test does can reach a real history or log, and goes back to the old one after.
-class TemporaryWorkingDirectory
-{
-public:
-    TemporaryWorkingDirectory();
-    ~TemporaryWorkingDirectory();
-    TemporaryWorkingDirectory(const TemporaryWorkingDirectory &) = delete;
-    TemporaryWorkingDirectory &operator=(const TemporaryWorkingDirectory &) = delete;
-
-    [[nodiscard]] bool isValid() const { return m_entered; }
-
-private:
-    QString m_previous;
-    QTemporaryDir m_dir;
-    bool m_entered = false;
-};
-
-// The whole contents of the file at `path`; empty when it cannot be read.
-QByteArray readFile(const QString &path);
-
-// The real past draws of the example history.
-QByteArray exampleHistory();
 
 // The texts of the six number boxes and then the note, as the user sees them.
 QStringList shownTexts(const frmmain &window);

@@ -10,8 +10,10 @@
 #include "historyfixtures.h"
 #include "historyload.h"
 #include "random.h"
+#include "readfile.h"
+#include "systemcodes.h"
+#include "testfiles.h"
 
-#include <QBuffer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,6 +149,8 @@ private slots:
     void reloadBetweenDraws();
     void refusalLeavesBoxes_data();
     void refusalLeavesBoxes();
+    void readFailureLeavesBoxes_data();
+    void readFailureLeavesBoxes();
     void clockSeededRandom();
     void triesNeverOverlap_data();
     void triesNeverOverlap();
@@ -310,11 +314,8 @@ void TestDraw::drawnNumbers()
 {
     QFETCH(QByteArray, history);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"zenhonsuji.csv"_s);
-    QVERIFY(writeFile(path, history));
     HistoryTable table;
-    QCOMPARE(loadHistoryFile(path, table), std::nullopt);
+    QCOMPARE(loadHistoryBytes(history, table), std::nullopt);
     QCOMPARE(checkDrawable(table), std::nullopt);
     const auto drawable = cellCounts(table);
 
@@ -419,6 +420,47 @@ void TestDraw::refusalLeavesBoxes()
     QCOMPARE(*message, historyErrorMessage(*error, path));
 }
 
+void TestDraw::readFailureLeavesBoxes_data()
+{
+    QTest::addColumn<qint64>("bytesBeforeFailure");
+
+    QTest::newRow("before the first byte") << qint64{0};
+    QTest::newRow("after 100 records") << qint64{records(100).size()};
+}
+
+void TestDraw::readFailureLeavesBoxes()
+{
+    QFETCH(qint64, bytesBeforeFailure);
+
+    // A good draw first, so that the table holds rows and the boxes numbers; then the
+    // disk fails while the next click reads the file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"zenhonsuji.csv"_s);
+    QVERIFY(writeFile(path, records(201)));
+    HistoryTable table;
+    FakeBoxes boxes;
+    qint16 current = 0;
+    SeededRandom generator(1);
+    QCOMPARE(drawCommand(table, current, boxes, generator, path), std::nullopt);
+    const auto before = boxes.list();
+    const qint16 currentBefore = current;
+    boxes.writes.clear();
+
+    std::optional<QString> message;
+    {
+        const ScopedReadFault fault({bytesBeforeFailure});
+        message = drawCommand(table, current, boxes, generator, path);
+    }
+    HistoryError expected{HistoryErrorKind::ReadFailed, 0, {}, 0};
+    expected.problem = ReadProblem::ReadError;
+    expected.systemError = codes::readFault;
+    QCOMPARE(message, std::optional(historyErrorMessage(expected, path)));
+    QCOMPARE(table.rowCount, 0);
+    QCOMPARE(boxes.list(), before);
+    QVERIFY(boxes.writes.isEmpty());
+    QCOMPARE(current, currentBefore);
+}
+
 void TestDraw::clockSeededRandom()
 {
     // Back-to-back re-seedings mostly fall within one clock tick: each must still start
@@ -501,10 +543,8 @@ void TestDraw::drawFollowsExactLaw()
     for (int k = 2; k <= 6; ++k)
         history += QByteArray("1,1,1,1,") + QByteArray::number(k) + ",90\r\n";
     history = history.repeated(32) + QByteArray("2,3,4,5,6,91\r\n").repeated(41);
-    QBuffer buffer(&history);
-    buffer.open(QIODevice::ReadOnly);
     HistoryTable table;
-    QCOMPARE(loadHistory(buffer, table), std::nullopt);
+    QCOMPARE(loadHistoryBytes(history, table), std::nullopt);
     QCOMPARE(table.rowCount, 201);
     constexpr int lastBox = 3;
     const auto law = exactLaw(cellCounts(table), lastBox);

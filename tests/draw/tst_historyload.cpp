@@ -1,139 +1,32 @@
 // SPDX-FileCopyrightText: 2026 pikodane developers
 // SPDX-License-Identifier: MIT
 
-// The history reader: accepted shapes, each refusal with its line and text, bounded
-// reading of huge input, the file wrapper, the drawability check and the messages.
+// The history reader, each case through the program's own read of a file: accepted shapes,
+// each refusal with its line and text, bounded reading of huge input, a read that fails
+// halfway, the files that cannot be read, the drawability check and the messages.
 
-#include "drawcommand.h"
 #include "fakes.h"
+#include "historyfileerrors.h"
 #include "historyload.h"
+#include "readfile.h"
+#include "systemcodes.h"
 #include "systemerror.h"
-#include "withoutpermissionoverride.h"
-#include "workingfolder.h"
+#include "testfiles.h"
 
-#include <QBuffer>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <tuple>
-
-#ifdef Q_OS_UNIX
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-#endif
 
 using namespace pikodane;
 using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(pikodane::HistoryErrorKind)
 Q_DECLARE_METATYPE(pikodane::HistoryError)
-Q_DECLARE_METATYPE(pikodane::ReadProblem)
 
 namespace {
-
-// Hands out one byte per read, so that every chunk boundary falls everywhere once.
-class TrickleDevice final : public QIODevice
-{
-public:
-    explicit TrickleDevice(QByteArray data)
-        : m_data(std::move(data))
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    [[nodiscard]] bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (m_pos == m_data.size() || maxSize <= 0)
-            return 0;
-        *data = m_data[m_pos++];
-        return 1;
-    }
-    qint64 writeData(const char * /*data*/, qint64 /*len*/) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qsizetype m_pos = 0;
-};
-
-// Gives a few good bytes, then fails.
-class FailingDevice final : public QIODevice
-{
-public:
-    FailingDevice() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    [[nodiscard]] bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (m_done || maxSize < 2) {
-            setErrorString(QStringLiteral("device unplugged"));
-            return -1;
-        }
-        m_done = true;
-        data[0] = '1';
-        data[1] = ',';
-        return 2;
-    }
-    qint64 writeData(const char * /*data*/, qint64 /*len*/) override { return -1; }
-
-private:
-    bool m_done = false;
-};
-
-const QString historyPath = u"data/zenhonsuji.csv"_s;
-
-// An empty working folder for one test, left again and removed at its end. `name`, in the
-// system's own bytes, is the folder's name inside a temporary one.
-class WorkingFolder
-{
-public:
-    explicit WorkingFolder(const char *name = "work")
-        : m_previous(QDir::currentPath())
-    {
-        if (!m_parent.isValid())
-            return;
-        const QByteArray path = QFile::encodeName(m_parent.path()) + '/' + name;
-#ifdef Q_OS_UNIX
-        m_entered = ::mkdir(path.constData(), 0700) == 0 && ::chdir(path.constData()) == 0;
-#else
-        m_entered =
-            QDir().mkpath(QFile::decodeName(path)) && QDir::setCurrent(QFile::decodeName(path));
-#endif
-    }
-    ~WorkingFolder()
-    {
-        QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir::setCurrent(m_previous);
-    }
-    WorkingFolder(const WorkingFolder &) = delete;
-    WorkingFolder &operator=(const WorkingFolder &) = delete;
-    [[nodiscard]] bool isValid() const
-    {
-        return m_entered;
-    }
-
-private:
-    QString m_previous;
-    QTemporaryDir m_parent;
-    bool m_entered = false;
-};
-
-std::optional<HistoryError> loadBytes(const QByteArray &bytes, HistoryTable &table)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return loadHistory(buffer, table);
-}
 
 QList<int> loaded(const HistoryTable &table)
 {
@@ -173,11 +66,10 @@ private slots:
     void refused();
     void hugeInputStopsEarly_data();
     void hugeInputStopsEarly();
+    void readFailure_data();
     void readFailure();
     void fileErrors_data();
     void fileErrors();
-    void workingFolderNotInUtf8();
-    void workingFolderDeleted();
     void reloadFromShorterFile();
     void drawable_data();
     void drawable();
@@ -234,13 +126,8 @@ void TestHistoryLoad::accepted()
 
     HistoryTable table;
     table.rowCount = 5; // a load starts from row 0 whatever came before
-    QCOMPARE(loadBytes(input, table), std::nullopt);
+    QCOMPARE(loadHistoryBytes(input, table), std::nullopt);
     QCOMPARE(loaded(table), values);
-
-    HistoryTable trickled;
-    TrickleDevice device(input);
-    QCOMPARE(loadHistory(device, trickled), std::nullopt);
-    QCOMPARE(loaded(trickled), values);
 }
 
 void TestHistoryLoad::refused_data()
@@ -338,16 +225,12 @@ void TestHistoryLoad::refused()
     QFETCH(int, rowsBefore);
 
     HistoryTable table;
-    const auto error = loadBytes(input, table);
+    const auto error = loadHistoryBytes(input, table);
     QVERIFY(error);
     QCOMPARE(error->kind, kind);
     QCOMPARE(error->line, line);
     QCOMPARE(error->text, text);
     QCOMPARE(table.rowCount, rowsBefore);
-
-    HistoryTable trickled;
-    TrickleDevice device(input);
-    QCOMPARE(loadHistory(device, trickled), error);
 }
 
 void TestHistoryLoad::hugeInputStopsEarly_data()
@@ -369,178 +252,69 @@ void TestHistoryLoad::hugeInputStopsEarly()
 {
     QFETCH(QByteArray, input);
 
-    // One byte past the limit tells a file that is too large.
-    QBuffer buffer(&input);
-    buffer.open(QIODevice::ReadOnly);
+    // One byte past the limit tells a file that is too large; a read beyond it would fail.
+    const ScopedReadFault noFurther({maxHistoryBytes + 1});
     HistoryTable table;
-    QVERIFY(loadHistory(buffer, table));
-    QVERIFY2(buffer.pos() <= maxHistoryBytes + 1, QByteArray::number(buffer.pos()));
+    const auto error = loadHistoryBytes(input, table);
+    QVERIFY(error);
+    QVERIFY2(error->kind != HistoryErrorKind::ReadFailed, "read past the limit");
+}
+
+void TestHistoryLoad::readFailure_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<qint64>("bytesBeforeFailure");
+
+    const QByteArray history = records(3);
+    QTest::newRow("before the first byte") << history << qint64{0};
+    QTest::newRow("inside the first record") << history << qint64{2};
+    QTest::newRow("after the first record") << history << qint64{history.indexOf('\n') + 1};
+    QTest::newRow("one byte before the end") << history << history.size() - 1;
 }
 
 void TestHistoryLoad::readFailure()
 {
-    FailingDevice device;
-    HistoryTable table;
-    const auto error = loadHistory(device, table);
+    QFETCH(QByteArray, input);
+    QFETCH(qint64, bytesBeforeFailure);
+
+    // A disk or network error halfway through the program's own read of the file: no row
+    // of what was read before counts.
+    HistoryTable table = tableOf({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
+    std::optional<HistoryError> error;
+    {
+        const ScopedReadFault fault({bytesBeforeFailure});
+        error = loadHistoryBytes(input, table);
+    }
     QVERIFY(error);
     QCOMPARE(error->kind, HistoryErrorKind::ReadFailed);
-    QCOMPARE(error->text, QStringLiteral("device unplugged"));
+    QCOMPARE(error->problem, ReadProblem::ReadError);
+    QCOMPARE(systemErrorName(error->systemError), systemErrorName(codes::readFault));
+    QCOMPARE(table.rowCount, 0);
+
+    // Once the fault is gone, the same file loads.
+    QCOMPARE(loadHistoryBytes(input, table), std::nullopt);
+    QCOMPARE(table.rowCount, 3);
 }
 
 void TestHistoryLoad::fileErrors_data()
 {
-    QTest::addColumn<std::function<bool()>>("make"); // run in an empty working folder
-    QTest::addColumn<HistoryErrorKind>("kind");
-    QTest::addColumn<ReadProblem>("problem");
-    QTest::addColumn<QString>("systemError");    // the code's name; empty: none
-    QTest::addColumn<bool>("heldToPermissions"); // run without root's permission override
+    addFileErrorColumns();
 
     using K = HistoryErrorKind;
     using P = ReadProblem;
-    const auto dataFolder = [] { return QDir().mkdir(u"data"_s); };
-    // The codes that Windows gives where POSIX gives its own.
-    const bool windows = QSysInfo::kernelType() == u"winnt"_s;
-    QTest::newRow("no data folder")
-        << std::function<bool()>([] { return true; }) << K::Missing << P::Missing
-        << (windows ? u"ERROR_PATH_NOT_FOUND"_s : u"ENOENT"_s) << false;
+    QTest::newRow("no data folder") << std::function<bool()>([] { return true; }) << K::Missing
+                                    << P::Missing << codeName(codes::folderMissing) << false;
     QTest::newRow("no file in the data folder")
-        << std::function<bool()>(dataFolder) << K::Missing << P::Missing
-        << (windows ? u"ERROR_FILE_NOT_FOUND"_s : u"ENOENT"_s) << false;
+        << std::function<bool()>([] { return QDir().mkdir(u"data"_s); }) << K::Missing << P::Missing
+        << codeName(codes::fileMissing) << false;
     QTest::newRow("a folder") << std::function<bool()>([] { return QDir().mkpath(historyPath); })
-                              << K::CannotOpen << P::IsFolder << QString() << false;
-    QTest::newRow("data is a file")
-        << std::function<bool()>([] { return writeFile(u"data"_s, "1,2,3,4,5,6\r\n"); })
-        << K::CannotOpen << P::NotAFolder << (windows ? u"ERROR_PATH_NOT_FOUND"_s : u"ENOTDIR"_s)
-        << false;
-#ifdef Q_OS_UNIX
-    // Opening a pipe without a writer would wait for one; the window would freeze.
-    QTest::newRow("a named pipe") << std::function<bool()>([=] {
-        return dataFolder() && ::mkfifo("data/zenhonsuji.csv", 0600) == 0;
-    }) << K::CannotOpen << P::IsPipe
-                                  << QString() << false;
-    QTest::newRow("a socket") << std::function<bool()>([=] {
-        if (!dataFolder())
-            return false;
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, "data/zenhonsuji.csv");
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        // The socket file stays when the socket is closed.
-        const bool bound =
-            fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-        ::close(fd);
-        return bound;
-    }) << K::CannotOpen << P::IsSocket
-                              << u"ENXIO"_s << false;
-    for (const char *device : {"/dev/null", "/dev/zero"})
-        QTest::addRow("a link to %s", device) << std::function<bool()>([=] {
-            return dataFolder() && QFile::link(QString::fromLatin1(device), historyPath);
-        }) << K::CannotOpen << P::IsDevice << QString()
-                                              << false;
-    QTest::newRow("a link to itself") << std::function<bool()>([=] {
-        return dataFolder() && QFile::link(u"zenhonsuji.csv"_s, historyPath);
-    }) << K::CannotOpen << P::LinkLoop << u"ELOOP"_s
-                                      << false;
-    QTest::newRow("a link to nothing") << std::function<bool()>([=] {
-        return dataFolder() && QFile::link(u"gone.csv"_s, historyPath);
-    }) << K::CannotOpen << P::BrokenLink
-                                       << u"ENOENT"_s << false;
-    QTest::newRow("a file without read permission") << std::function<bool()>([] {
-        return writeFile(historyPath, records(2)) &&
-               QFile::setPermissions(historyPath, QFile::WriteOwner);
-    }) << K::CannotOpen << P::NoReadPermission << u"EACCES"_s
-                                                    << true;
-    QTest::newRow("a data folder without search permission") << std::function<bool()>([] {
-        return writeFile(historyPath, records(2)) &&
-               QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner);
-    }) << K::CannotOpen << P::FolderNotSearchable << u"EACCES"_s
-                                                             << true;
-#endif
+                              << K::CannotOpen << P::IsFolder << codeName(codes::folderReadAsFile)
+                              << false;
 }
 
 void TestHistoryLoad::fileErrors()
 {
-    QFETCH(std::function<bool()>, make);
-    QFETCH(HistoryErrorKind, kind);
-    QFETCH(ReadProblem, problem);
-    QFETCH(QString, systemError);
-    QFETCH(bool, heldToPermissions);
-
-    WorkingFolder folder;
-    QVERIFY(folder.isValid());
-    QVERIFY(make());
-    HistoryTable table;
-    table.rowCount = 3;
-    std::optional<HistoryError> error;
-    {
-#ifdef Q_OS_LINUX
-        // Root reads files whatever their permissions; without that power it is held to them.
-        const WithoutFilePermissionOverride withoutOverride;
-#endif
-        QFile probe(historyPath);
-        if (heldToPermissions && probe.open(QIODevice::ReadOnly))
-            QSKIP("this user reads files without read permission");
-        error = loadHistoryFile(historyPath, table);
-    }
-    QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(error);
-    QCOMPARE(error->kind, kind);
-    QCOMPARE(error->problem, problem);
-    QCOMPARE(error->systemError == 0 ? QString() : systemErrorName(error->systemError),
-             systemError);
-    QCOMPARE(table.rowCount, 0);
-}
-
-void TestHistoryLoad::workingFolderNotInUtf8()
-{
-#ifdef Q_OS_UNIX
-    // "テスト" in Shift_JIS, as unpacking a Windows archive leaves it: not valid UTF-8.
-    WorkingFolder folder("\x83\x65\x83\x58\x83\x67");
-    QVERIFY(folder.isValid());
-    // Relative paths only: the folder's name does not decode.
-    QVERIFY(QDir().mkdir(u"data"_s));
-    QFile file(historyPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write(records(3)) > 0);
-    file.close();
-    HistoryTable table;
-    QCOMPARE(loadHistoryFile(historyFilePath(), table), std::nullopt);
-    QCOMPARE(table.rowCount, 3);
-
-    // Messages still name the folder, as well as its name can be shown.
-    QVERIFY(QFile::remove(historyPath));
-    const auto error = loadHistoryFile(historyFilePath(), table);
-    QVERIFY(error);
-    QCOMPARE(error->kind, HistoryErrorKind::Missing);
-    QVERIFY(historyErrorMessage(*error, historyFilePath())
-                .contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"data"_s))));
-#else
-    QSKIP("a folder name that is not valid in the system's encoding cannot be made here");
-#endif
-}
-
-// The working folder deleted while the program runs: the message still names the folder
-// it looked in by its full path, as the program remembered it at start.
-void TestHistoryLoad::workingFolderDeleted()
-{
-    // Windows keeps a running program's working folder from being removed.
-    if (QSysInfo::kernelType() == u"winnt"_s)
-        QSKIP("Windows does not let a program's working folder be removed while it runs");
-    {
-        WorkingFolder folder;
-        QVERIFY(folder.isValid());
-        const QString data = QDir::current().absoluteFilePath(u"data"_s);
-        rememberWorkingFolder();
-        QVERIFY(QDir().rmdir(QDir::currentPath()));
-        HistoryTable table;
-        const auto error = loadHistoryFile(historyFilePath(), table);
-        QVERIFY(error);
-        const QString message = historyErrorMessage(*error, historyFilePath());
-        QVERIFY2(
-            message.contains(u"\n探したフォルダー："_s + QDir::toNativeSeparators(data) + u'\n'),
-            qPrintable(message));
-    }
-    rememberWorkingFolder();
+    checkFileError();
 }
 
 void TestHistoryLoad::reloadFromShorterFile()
@@ -633,7 +407,7 @@ void TestHistoryLoad::outOfStep()
     QFETCH(int, unevenCount);
 
     HistoryTable table;
-    const auto error = loadBytes(input, table);
+    const auto error = loadHistoryBytes(input, table);
     QVERIFY(error);
     QCOMPARE(error->kind, kind);
     QCOMPARE(error->line, line);
@@ -672,7 +446,7 @@ void TestHistoryLoad::hiddenCharacters()
     QFETCH(int, hidden);
 
     HistoryTable table;
-    const auto error = loadBytes("\xEF\xBB\xBF" + input, table);
+    const auto error = loadHistoryBytes("\xEF\xBB\xBF" + input, table);
     QVERIFY(error);
     QCOMPARE(error->kind, HistoryErrorKind::NotAnInteger);
     QCOMPARE(error->hiddenCharacter ? static_cast<int>(*error->hiddenCharacter) : -1, hidden);

@@ -5,13 +5,15 @@
 // stops after some bytes, a sync to the disk that fails, and each of them with the
 // cut-back failing too. The log must be byte for byte as before, or, where the cut-back
 // failed, hold exactly the bytes written and say so; the boxes stay; a later save adds
-// exactly one line. Besides: a save past the process's file size limit, which must not end
-// the program, and texts longer than a QLineEdit takes by default, which must be saved whole.
+// exactly one line. Besides: texts longer than a QLineEdit takes by default, which must be
+// saved whole. A save past the process's file size limit is in tst_savefaults_unix.cpp.
 
 #include "appendfile.h"
 #include "appsetup.h"
 #include "cp932.h"
 #include "logline.h"
+#include "savedwindow.h"
+#include "widgettest.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -23,21 +25,12 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
-
+using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 using pikodane::AppendFault;
 using pikodane::AppendStep;
 
 namespace {
-
-const QString logPath = u"seve.txt"_s;
-const QByteArray earlierLines = "日付：2025/12/2921:03:07番号：1,2,3,4,5,6,前の行\r\n"_ba;
-
-const std::array<QString, 6> numbers{u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"35"_s, u"42"_s};
-const QString note = u"今週〜来週"_s;
 
 // The line a save at `now` writes, in code page 932.
 QByteArray lineAt(const QDateTime &now)
@@ -86,7 +79,6 @@ private slots:
 
     void saveFailsHalfway_data();
     void saveFailsHalfway();
-    void sizeLimitKeepsTheProgramRunning();
     void pastedLongTextIsSavedWhole();
 
 private:
@@ -145,16 +137,10 @@ void SaveFaultsTest::saveFailsHalfway()
     QFETCH(QStringList, expected);
 
     const QByteArray before = logExists ? earlierLines : QByteArray();
-    if (logExists) {
-        QFile log(logPath);
-        QVERIFY(log.open(QIODevice::WriteOnly));
-        QCOMPARE(log.write(before), before.size());
-    }
+    if (logExists)
+        QVERIFY(writeFile(logPath, before));
 
-    const auto window = showFreshWindow();
-    for (int i = 0; i < 6; ++i)
-        window->setNumber(i, numbers.at(static_cast<std::size_t>(i)));
-    window->findChild<QLineEdit *>(u"txtbikou"_s)->setText(note);
+    const auto window = showWindowWithDraw();
     MessageDriver driver;
 
     const QDateTime start = QDateTime::currentDateTime();
@@ -213,41 +199,6 @@ void SaveFaultsTest::saveFailsHalfway()
              added.toHex().constData());
 }
 
-void SaveFaultsTest::sizeLimitKeepsTheProgramRunning()
-{
-#ifndef Q_OS_UNIX
-    QSKIP("a file size limit of the process is a Unix thing");
-#else
-    {
-        QFile log(logPath);
-        QVERIFY(log.open(QIODevice::WriteOnly));
-        QCOMPARE(log.write(earlierLines), earlierLines.size());
-    }
-    const auto window = showFreshWindow();
-    for (int i = 0; i < 6; ++i)
-        window->setNumber(i, numbers.at(static_cast<std::size_t>(i)));
-    window->findChild<QLineEdit *>(u"txtbikou"_s)->setText(note);
-    MessageDriver driver;
-
-    // Room for part of the line: the write stops there, and the next one would end the
-    // program with SIGXFSZ unless the program ignores it.
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit lowered = saved;
-    lowered.rlim_cur = static_cast<rlim_t>(earlierLines.size() + 20);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-
-    QCOMPARE(driver.messages().size(), 1);
-    QVERIFY2(driver.texts().first().startsWith(
-                 u"ログファイルがファイルサイズの上限に達したため、保存できませんでした。\n"_s),
-             qPrintable(driver.texts().first()));
-    QCOMPARE(readFile(logPath), earlierLines);
-    QCOMPARE(window->note(), note);
-#endif
-}
-
 void SaveFaultsTest::pastedLongTextIsSavedWhole()
 {
     const auto window = showFreshWindow();
@@ -275,15 +226,6 @@ void SaveFaultsTest::pastedLongTextIsSavedWhole()
     QVERIFY(readFile(logPath).endsWith(numbersLabel + numbersPart + longNoteBytes + "\r\n"));
 }
 
-int main(int argc, char **argv)
-{
-    // As the program does first, so that a save past the file size limit fails instead of
-    // ending the test.
-    pikodane::ignoreFileSizeLimitSignal();
-    QApplication app(argc, argv);
-    pikodane::setupApplication();
-    SaveFaultsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PIKODANE_WIDGET_TEST_MAIN(SaveFaultsTest)
 
 #include "tst_savefaults.moc"

@@ -1,21 +1,21 @@
 // SPDX-FileCopyrightText: 2026 pikodane developers
 // SPDX-License-Identifier: MIT
 
-// Fuzz target: any bytes as a history file. The reader must never crash, hang or grow
+// Fuzz target: any bytes as the start of a history file, given to the parse that
+// loadHistoryFile runs on what it has read. The parse must never crash, hang or grow
 // without bound; whatever it says must hold together: the row count stays in the table,
-// an error names a line, its message names the file, a result does not depend on how the
-// bytes arrive in chunks, and a drawable table gives six different numbers from its cells.
+// an error names a line, its message names the file, a result does not depend on what
+// the table held before, and a drawable table gives six different numbers from its cells.
 
 #include "drawcommand.h"
+#include "fakes.h"
 #include "historyload.h"
+#include "historyparse.h"
 #include "historytable.h"
-#include "numberboxes.h"
 #include "random.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
-#include <QIODevice>
 #include <QString>
 
 #include <algorithm>
@@ -43,34 +43,6 @@ void check(bool condition, const char *what)
         fail(what);
 }
 
-// Hands out the bytes in reads of at most `step` bytes, as a pipe or a slow disk might.
-class TrickleDevice final : public QIODevice
-{
-public:
-    TrickleDevice(QByteArrayView data, qint64 step)
-        : m_data(data)
-        , m_step(step)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    [[nodiscard]] bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 n = std::min({maxSize, m_step, m_data.size() - m_position});
-        std::copy_n(m_data.data() + m_position, n, data);
-        m_position += n;
-        return n;
-    }
-    qint64 writeData(const char * /*data*/, qint64 /*maxSize*/) override { return -1; }
-
-private:
-    QByteArrayView m_data;
-    qint64 m_step;
-    qint64 m_position = 0;
-};
-
 // Values taken from the input's bytes in turn, including the largest float below 1.
 class BytesRandom final : public UniformRandom
 {
@@ -95,20 +67,6 @@ private:
     QByteArrayView m_bytes;
     qsizetype m_next = 0;
     std::mt19937 m_rest{20260105};
-};
-
-class Boxes final : public NumberBoxes
-{
-public:
-    std::array<QString, count> texts;
-    [[nodiscard]] QString number(int index) const override
-    {
-        return texts.at(static_cast<std::size_t>(index));
-    }
-    void setNumber(int index, const QString &text) override
-    {
-        texts.at(static_cast<std::size_t>(index)) = text;
-    }
 };
 
 bool sameRows(const HistoryTable &a, const HistoryTable &b)
@@ -140,7 +98,7 @@ void checkDraw(const HistoryTable &table, QByteArrayView randomBytes)
     if (!drawable)
         return;
 
-    Boxes boxes;
+    test::FakeBoxes boxes;
     BytesRandom generator(randomBytes);
     qint16 current = 0;
     drawNumbers(table, current, boxes, generator);
@@ -159,28 +117,25 @@ void checkDraw(const HistoryTable &table, QByteArrayView randomBytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    // loadHistoryFile reads at most one byte more than the limit.
+    const QByteArray bytes = QByteArray::fromRawData(
+        reinterpret_cast<const char *>(data),
+        static_cast<qsizetype>(std::min(size, static_cast<std::size_t>(maxHistoryBytes + 1))));
 
     // The window keeps one table between draws: reuse one, dirty from the last input.
     static HistoryTable table;
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    const auto error = loadHistory(buffer, table);
+    const auto error = parseHistory(bytes, table);
     check(table.rowCount >= 0 && table.rowCount <= HistoryTable::maxRows,
           "the row count stays within the table");
     if (error)
         checkError(*error);
 
-    // The same bytes in small reads give the same result.
-    const qint64 step = size == 0 ? 1 : 1 + data[0] % 7;
-    HistoryTable trickled;
-    trickled.cells.fill({qint16{-1}, qint16{-1}, qint16{-1}, qint16{-1}, qint16{-1}, qint16{-1}});
-    TrickleDevice device(bytes, step);
-    const auto trickledError = loadHistory(device, trickled);
-    check(trickledError == error, "the error does not depend on the read size");
-    check(sameRows(trickled, table), "the rows do not depend on the read size");
+    // A table that held other values before gives the same result.
+    HistoryTable fresh;
+    fresh.cells.fill({qint16{-1}, qint16{-1}, qint16{-1}, qint16{-1}, qint16{-1}, qint16{-1}});
+    const auto freshError = parseHistory(bytes, fresh);
+    check(freshError == error, "the error does not depend on the table's earlier rows");
+    check(sameRows(fresh, table), "the rows do not depend on the table's earlier rows");
 
     if (!error)
         checkDraw(table, bytes.right(64));

@@ -8,6 +8,7 @@
 
 #include "appendfile.h"
 #include "readfile.h"
+#include "testfiles.h"
 #include "withoutpermissionoverride.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 using pikodane::AppendFault;
 using pikodane::AppendProblem;
@@ -35,18 +37,6 @@ namespace {
 constexpr qsizetype readSize = (qsizetype{1} << 20) + 1;
 
 const QByteArray line = "日付：2026/01/059:05:03番号：5,12,19,23,33,41,\r\n"_ba;
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A descriptor closed at the end of the scope.
 class Descriptor
@@ -135,7 +125,7 @@ void FilesTest::firstSaveThroughALinkToNothing()
     QVERIFY(QFileInfo(path(u"seve.txt"_s)).isSymLink());
     if (!fault) {
         QVERIFY(!failure);
-        QCOMPARE(contentsOf(target), line);
+        QCOMPARE(readFile(target), line);
         return;
     }
     QVERIFY(failure);
@@ -165,7 +155,7 @@ void FilesTest::waitingSaveFollowsAReplacedLog()
     replacer.join();
 
     QVERIFY2(!failure, "the save kept waiting for the file that had been replaced");
-    QCOMPARE(contentsOf(log), "new\r\n"_ba + line);
+    QCOMPARE(readFile(log), "new\r\n"_ba + line);
 }
 
 void FilesTest::leaseMeansInUse_data()
@@ -203,7 +193,7 @@ void FilesTest::leaseMeansInUse()
         ::fcntl(holder.get(), F_SETLEASE, F_UNLCK);
     }
     std::signal(SIGIO, previous);
-    QCOMPARE(contentsOf(file), "1,2,3,4,5,6\r\n"_ba);
+    QCOMPARE(readFile(file), "1,2,3,4,5,6\r\n"_ba);
 }
 
 void FilesTest::writeOnlyLogLacksReadPermission()
@@ -219,7 +209,7 @@ void FilesTest::writeOnlyLogLacksReadPermission()
     QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(failure);
     QCOMPARE(failure->problem, AppendProblem::NoReadPermission);
-    QCOMPARE(contentsOf(log), "old\r\n"_ba);
+    QCOMPARE(readFile(log), "old\r\n"_ba);
 }
 
 void FilesTest::systemFileIsNamedSo_data()

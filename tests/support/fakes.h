@@ -3,8 +3,8 @@
 
 #pragma once
 
-// Stand-ins for the window's boxes and the clock-seeded generator, and small file helpers,
-// shared by the tests of the draw.
+// Stand-ins for the window's boxes and the clock-seeded generator, and small histories,
+// for the tests, the fuzz target and the benchmarks.
 
 #include "historyload.h"
 #include "historytable.h"
@@ -12,9 +12,6 @@
 #include "random.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QTest>
@@ -105,20 +102,6 @@ inline HistoryTable tableOf(const QList<QList<int>> &rows)
                 static_cast<qint16>(rows[r][c]);
     table.rowCount = static_cast<qint16>(rows.size());
     return table;
-}
-
-inline bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(contents) == contents.size();
-}
-
-// The real history shipped as the program's example data.
-inline QString exampleHistoryPath()
-{
-    return QStringLiteral(PIKODANE_SOURCE_DIR "/example/data/zenhonsuji.csv");
 }
 
 } // namespace pikodane::test

@@ -1,0 +1,294 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+// The save's failures that only Unix can make: a log that is a device, a terminal or a
+// named pipe, a folder without write permission, a log without read permission, the
+// process's file size limit, a lock that another program holds (flock), a working folder
+// whose name is not valid in the system's encoding, and one deleted while the program runs.
+
+#include "appendfile.h"
+#include "filesizelimit.h"
+#include "savecommand.h"
+#include "savefixtures.h"
+#include "testfiles.h"
+#include "workingfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace pikodane;
+using namespace pikodane::test;
+
+namespace {
+
+// How the test makes the log's path refuse the save.
+enum class Setup
+{
+    Device,
+    Terminal,
+    Pipe,
+    ReadOnlyFolder,
+    WriteOnlyLog,
+};
+
+// Holds the lock that every save takes on the log, as another copy's save does, through
+// a descriptor of its own; releases it after `hold`.
+class LockHolder
+{
+public:
+    LockHolder(const QString &path, std::chrono::milliseconds hold)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+    {
+        if (m_fd < 0 || ::flock(m_fd, LOCK_EX) != 0)
+            return;
+        m_locked = true;
+        m_release = std::thread([this, hold] {
+            std::this_thread::sleep_for(hold);
+            ::close(m_fd);
+        });
+    }
+    ~LockHolder()
+    {
+        if (m_release.joinable())
+            m_release.join();
+        else if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+    [[nodiscard]] bool locked() const { return m_locked; }
+
+private:
+    int m_fd;
+    bool m_locked = false;
+    std::thread m_release;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class SaveCommandUnixTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void failureKeepsLog_data();
+    void failureKeepsLog();
+    void sizeLimit_data();
+    void sizeLimit();
+    void lockedByAnotherSave_data();
+    void lockedByAnotherSave();
+    void folderNamedInShiftJis();
+    void workingFolderDeleted();
+
+private:
+    [[nodiscard]] QString logPath() const { return m_dir->logPath(); }
+
+    std::optional<LogFolder> m_dir;
+};
+
+void SaveCommandUnixTest::initTestCase()
+{
+    // As the program does at start, so that a write past the size limit fails instead of
+    // ending the test.
+    ignoreFileSizeLimitSignal();
+}
+
+void SaveCommandUnixTest::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+}
+
+void SaveCommandUnixTest::cleanup()
+{
+    m_dir.reset();
+}
+
+void SaveCommandUnixTest::failureKeepsLog_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QStringList>("expected"); // cause, reason and fix
+    QTest::addColumn<int>("error");            // 0: the reason has no code
+
+    const QStringList device = notAFile(QStringLiteral("デバイス（端末など）"));
+    QTest::newRow("read-only folder") << Setup::ReadOnlyFolder << notPermitted << EACCES;
+    // The save reads the log's last byte: without read permission it says so.
+    QTest::newRow("write-only log") << Setup::WriteOnlyLog << notReadable << EACCES;
+    // Neither is opened: a terminal or another device is no place for the log, and
+    // writing to one may wait for ever.
+    QTest::newRow("link to a device") << Setup::Device << device << 0;
+    QTest::newRow("link to a terminal") << Setup::Terminal << device << 0;
+    // Opening a pipe for writing would wait for a reader: the window must never hang.
+    QTest::newRow("pipe named seve.txt")
+        << Setup::Pipe << notAFile(QStringLiteral("名前付きパイプ")) << 0;
+}
+
+void SaveCommandUnixTest::failureKeepsLog()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, expected);
+    QFETCH(int, error);
+
+    QString path = logPath();
+    QString probe;
+    QIODevice::OpenMode probeMode = QIODevice::Append;
+    int terminal = -1;
+    const auto closeTerminal = qScopeGuard([&terminal] {
+        if (terminal >= 0)
+            ::close(terminal);
+    });
+    switch (setup) {
+    case Setup::Device:
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+        break;
+    case Setup::Terminal:
+        terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0);
+        QCOMPARE(::grantpt(terminal), 0);
+        QCOMPARE(::unlockpt(terminal), 0);
+        QVERIFY(QFile::link(QFile::decodeName(::ptsname(terminal)), path));
+        break;
+    case Setup::Pipe:
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        break;
+    case Setup::ReadOnlyFolder: {
+        const QString folder = m_dir->filePath(QStringLiteral("readonly"));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("readonly")));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        m_dir->restoreWritable(folder);
+        path = folder + QStringLiteral("/seve.txt");
+        probe = path + QStringLiteral(".probe");
+        break;
+    }
+    case Setup::WriteOnlyLog:
+        QVERIFY(writeFile(path, olderLines));
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        m_dir->restoreWritable(path);
+        probe = path;
+        probeMode = QIODevice::ReadOnly;
+        break;
+    }
+    checkOpenRefused(path, expected, error, probe, probeMode);
+}
+
+void SaveCommandUnixTest::sizeLimit_data()
+{
+    QTest::addColumn<bool>("logExists");
+    QTest::addColumn<qint64>("room"); // bytes the limit leaves after the log
+
+    QTest::newRow("no room left") << true << qint64{0};
+    QTest::newRow("room for part of the line") << true << qint64{20};
+    QTest::newRow("first save, room for part of the line") << false << qint64{20};
+}
+
+void SaveCommandUnixTest::sizeLimit()
+{
+    QFETCH(bool, logExists);
+    QFETCH(qint64, room);
+    const QByteArray before = logExists ? olderLines : QByteArray();
+    if (logExists)
+        QVERIFY(writeFile(logPath(), before));
+
+    std::optional<QString> message;
+    {
+        const FileSizeLimit limit(before.size() + room);
+        QVERIFY(limit.valid());
+        message = saveCommand(drawn, memo, at(9, 5, 3), logPath());
+    }
+    QCOMPARE(message, std::optional(failureMessage(tooLarge, logPath(), EFBIG)));
+    QCOMPARE(QFileInfo::exists(logPath()), logExists);
+    QCOMPARE(readFile(logPath()), before);
+}
+
+void SaveCommandUnixTest::lockedByAnotherSave_data()
+{
+    QTest::addColumn<int>("holdMilliseconds");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("another save ends soon") << 200 << true;
+    QTest::newRow("another program keeps the log locked") << lockWaitMilliseconds + 1000 << false;
+}
+
+void SaveCommandUnixTest::lockedByAnotherSave()
+{
+    QFETCH(int, holdMilliseconds);
+    QFETCH(bool, saved);
+    QVERIFY(writeFile(logPath(), olderLines));
+
+    std::optional<QString> message;
+    {
+        const LockHolder other(logPath(), std::chrono::milliseconds(holdMilliseconds));
+        QVERIFY(other.locked());
+        message = saveCommand(drawn, memo, at(9, 5, 3), logPath());
+    }
+    if (saved) {
+        QCOMPARE(message, std::nullopt);
+        QCOMPARE(readFile(logPath()), olderLines + drawnLine());
+    } else {
+        QCOMPARE(message, std::optional(failureMessage(inUse, logPath(), 0)));
+        QCOMPARE(readFile(logPath()), olderLines);
+    }
+}
+
+// A working folder whose name is not valid in the locale's encoding (Shift_JIS bytes under
+// a UTF-8 locale): the log is still found by its name relative to the folder.
+void SaveCommandUnixTest::folderNamedInShiftJis()
+{
+    std::optional<QString> message;
+    QByteArray saved;
+    {
+        const TemporaryWorkingDirectory folder("\x83\x65\x83\x58\x83\x67");
+        QVERIFY(folder.isValid());
+        message = saveCommand(drawn, memo, at(9, 5, 3), logFilePath());
+        saved = readFile(QStringLiteral("seve.txt")); // relative: the name is never decoded
+    }
+    QCOMPARE(message, std::nullopt);
+    QCOMPARE(saved, drawnLine());
+}
+
+// The working folder deleted while the program runs (Windows refuses to delete a process's
+// working folder): the message still names the log by the full path it had, as the program
+// remembered it at start.
+void SaveCommandUnixTest::workingFolderDeleted()
+{
+    std::optional<QString> message;
+    QString folder;
+    {
+        const TemporaryWorkingDirectory working(QFile::encodeName(QStringLiteral("作業")));
+        QVERIFY(working.isValid());
+        folder = QDir::currentPath();
+        rememberWorkingFolder();
+        QVERIFY(QDir().rmdir(folder));
+        message = saveCommand(drawn, memo, at(9, 5, 3), logFilePath());
+    }
+    rememberWorkingFolder();
+
+    QVERIFY(message);
+    QVERIFY2(message->contains(QStringLiteral("\nファイル：") +
+                               QDir::toNativeSeparators(folder + QStringLiteral("/seve.txt")) +
+                               u'\n'),
+             qPrintable(*message));
+}
+
+QTEST_GUILESS_MAIN(SaveCommandUnixTest)
+#include "tst_savecommand_unix.moc"
