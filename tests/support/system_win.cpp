@@ -19,9 +19,9 @@ namespace codes {
 
 const int folderMissing = ERROR_PATH_NOT_FOUND;
 const int fileMissing = ERROR_FILE_NOT_FOUND;
-// CreateFileW opens a folder only with FILE_FLAG_BACKUP_SEMANTICS; without it, access is
-// denied.
-const int folderReadAsFile = ERROR_ACCESS_DENIED;
+// The read opens a folder too (FILE_FLAG_BACKUP_SEMANTICS) and knows it by its handle, as
+// POSIX does: no code.
+const int folderReadAsFile = 0;
 const int folderWrittenAsLog = ERROR_ACCESS_DENIED;
 const int readOnlyLog = ERROR_ACCESS_DENIED;
 const int readFault = ERROR_IO_DEVICE;
