@@ -32,8 +32,14 @@ std::wstring nativeName(const QString &path)
 FileType typeOfHandle(HANDLE handle)
 {
     switch (GetFileType(handle)) {
-    case FILE_TYPE_DISK:
+    case FILE_TYPE_DISK: {
+        FILE_BASIC_INFO basic = {};
+        if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic,
+                                         static_cast<DWORD>(sizeof basic)) &&
+            (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return FileType::Folder;
         return FileType::Regular;
+    }
     case FILE_TYPE_CHAR:
         return FileType::Device;
     case FILE_TYPE_PIPE:
@@ -126,8 +132,11 @@ Opened File::openForReading(const QString &path)
     m_handle->close();
     const std::wstring name = nativeName(path);
     // Others may go on reading and writing the file, as an editor that keeps it open does.
-    HANDLE opened = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which Windows otherwise refuses with
+    // "access denied": its kind is then read from the handle, as for a pipe or a device.
+    HANDLE opened =
+        CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
         return {codeOf(GetLastError()), FileType::Other, false};
     return m_handle->keep(opened, false, name);
@@ -316,8 +325,14 @@ AppendProblem appendProblemOf(int error, const QString &path)
 ReadProblem openProblemOf(int error, const QString &path)
 {
     switch (static_cast<DWORD>(error)) {
+    case ERROR_PATH_NOT_FOUND: {
+        // Windows says "path not found" also where the folder above is a file.
+        const DWORD attributes = GetFileAttributesW(nativeName(QFileInfo(path).path()).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            return ReadProblem::NotAFolder;
+        return ReadProblem::Missing;
+    }
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
         return ReadProblem::Missing;
     case ERROR_ACCESS_DENIED: {

@@ -13,10 +13,15 @@ PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n)
 PIKODANE_PACKAGE_PACKAGES=(dpkg-dev file)
 PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 strace "${PIKODANE_PACKAGE_PACKAGES[@]}"
     desktop-file-utils lintian appstream locales man-db groff-base)
-# The quality gates of scripts/test: the fuzz build, static analysis, the benchmarks, the
-# Windows compile check (scripts/check-windows) and the format check.
+# The quality gates of scripts/test: the fuzz build, static analysis, the benchmarks and the
+# format check.
 PIKODANE_CHECK_PACKAGES=(clang libclang-rt-14-dev clang-tidy cppcheck libbenchmark-dev libxcb1-dev
-    g++-mingw-w64-x86-64-posix clang-format)
+    clang-format)
+# The Windows build of scripts/windows: the cross compiler, Qt's sources and host tools
+# (apt-get source unpacks with dpkg-source), Wine on a virtual X display for the tests,
+# NSIS and zip for the installer and the zip, Qt's Japanese catalogs for both.
+PIKODANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev perl wine64
+    xvfb xauth nsis zip qt6-translations-l10n)
 
 say() { printf 'pikodane: %s\n' "$*" >&2; }
 

@@ -16,19 +16,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringDecoder>
 #include <QTest>
 
 using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString fromCp932(const QByteArray &bytes)
-{
-    QStringDecoder decoder("Shift_JIS");
-    return decoder.decode(bytes);
-}
 
 void fill(frmmain &window, const QStringList &numbers, const QString &note)
 {
@@ -180,11 +173,20 @@ void CommandsTest::saveWithTheFocusInTheNote()
     const QList<QByteArray> lines = log.split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[2].isEmpty());
-    const QRegularExpression form(
-        u"^日付：\\d{4}/\\d{2}/\\d{2}\\d{1,2}:\\d{2}:\\d{2}番号：5,12,19,23,33,41,今週～来週\r$"_s);
-    for (int i = 0; i < 2; ++i)
-        QVERIFY2(form.match(fromCp932(lines[i])).hasMatch(), lines[i].toHex().constData());
-    QVERIFY(log.contains(QByteArray::fromHex("8DA18F54816097888F54")));
+    // 「日付：」, 「番号：」 and 「今週〜来週」 in code page 932, written out so that the check
+    // needs no converter of the system's (Qt for Windows has none for Shift_JIS); the bytes
+    // are matched as Latin-1 characters, one for one.
+    const auto latin1 = [](const char *hex) {
+        return QRegularExpression::escape(QString::fromLatin1(QByteArray::fromHex(hex)));
+    };
+    const QRegularExpression form(u"^"_s + latin1("93FA95748146") +
+                                  u"\\d{4}/\\d{2}/\\d{2}\\d{1,2}:\\d{2}:\\d{2}"_s +
+                                  latin1("94D48D868146") + u"5,12,19,23,33,41,"_s +
+                                  latin1("8DA18F54816097888F54") + u"\r$"_s);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY2(form.match(QString::fromLatin1(lines[i])).hasMatch(),
+                 lines[i].toHex().constData());
+    }
     QCOMPARE(shownTexts(*window).last(), u"今週〜来週"_s);
 }
 

@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTest>
 
 using namespace pikodane::test;
@@ -39,13 +38,23 @@ QByteArray lineAt(const QDateTime &now)
     return pikodane::encodeCp932(pikodane::logLine(numbers, note, now)).bytes;
 }
 
+// 「日付：」, 「番号：」 and the note in code page 932, written out so that the checks need no
+// converter of the system's (Qt for Windows has none for Shift_JIS).
+const QByteArray dateLabel = QByteArray::fromHex("93FA95748146");
+const QByteArray numbersLabel = QByteArray::fromHex("94D48D868146");
+const QByteArray noteBytes = QByteArray::fromHex("8DA18F54816097888F54");
+
 // Whether `bytes` are one whole line of the save of `numbers` and `note`.
 bool isOneLine(const QByteArray &bytes)
 {
+    // Bytes as Latin-1 characters, one for one, so that the pattern can match them.
     static const QRegularExpression form(
-        u"^日付：\\d{4}/\\d{2}/\\d{2}\\d{1,2}:\\d{2}:\\d{2}番号：7,14,21,28,35,42,今週～来週\r\n$"_s);
-    QStringDecoder decoder("Shift_JIS");
-    return bytes.count('\n') == 1 && form.match(decoder.decode(bytes)).hasMatch();
+        u"^"_s + QRegularExpression::escape(QString::fromLatin1(dateLabel)) +
+        u"\\d{4}/\\d{2}/\\d{2}\\d{1,2}:\\d{2}:\\d{2}"_s +
+        QRegularExpression::escape(
+            QString::fromLatin1(numbersLabel + "7,14,21,28,35,42," + noteBytes + "\r\n")) +
+        u"$"_s);
+    return bytes.count('\n') == 1 && form.match(QString::fromLatin1(bytes)).hasMatch();
 }
 
 enum class LogAfter
@@ -211,10 +220,10 @@ void SaveFaultsTest::pastedLongTextIsSavedWhole()
     MessageDriver driver;
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(driver.texts(), QStringList());
-    QStringDecoder decoder("Shift_JIS");
-    const QString saved = decoder.decode(readFile(logPath));
-    const QString numbersPart = (longNumber + u',').repeated(6);
-    QVERIFY(saved.endsWith(u"番号："_s + numbersPart + longNote + u"\r\n"_s));
+    // 「長い備考」 in code page 932.
+    const QByteArray longNoteBytes = QByteArray::fromHex("92B782A294F58D6C").repeated(10000);
+    const QByteArray numbersPart = (longNumber.toLatin1() + ',').repeated(6);
+    QVERIFY(readFile(logPath).endsWith(numbersLabel + numbersPart + longNoteBytes + "\r\n"));
 }
 
 PIKODANE_WIDGET_TEST_MAIN(SaveFaultsTest)

@@ -8,6 +8,7 @@
 
 #include "systemerror.h"
 
+#include <QSysInfo>
 #include <QTest>
 
 #include <cerrno>
@@ -27,10 +28,19 @@ void SystemErrorTest::detailIsTheLabelledName_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("EACCES") << EACCES << u"EACCES"_s;
-    QTest::newRow("ENOSPC") << ENOSPC << u"ENOSPC"_s;
-    QTest::newRow("ELOOP") << ELOOP << u"ELOOP"_s;
-    QTest::newRow("EFBIG") << EFBIG << u"EFBIG"_s;
+    if (QSysInfo::kernelType() == u"winnt"_s) {
+        // GetLastError() codes, by their numbers in Microsoft's list of system error codes.
+        QTest::newRow("ERROR_ACCESS_DENIED") << 5 << u"ERROR_ACCESS_DENIED"_s;
+        QTest::newRow("ERROR_SHARING_VIOLATION") << 32 << u"ERROR_SHARING_VIOLATION"_s;
+        QTest::newRow("ERROR_DISK_FULL") << 112 << u"ERROR_DISK_FULL"_s;
+        QTest::newRow("ERROR_FILE_TOO_LARGE") << 223 << u"ERROR_FILE_TOO_LARGE"_s;
+        QTest::newRow("ERROR_CANT_RESOLVE_FILENAME") << 1921 << u"ERROR_CANT_RESOLVE_FILENAME"_s;
+    } else {
+        QTest::newRow("EACCES") << EACCES << u"EACCES"_s;
+        QTest::newRow("ENOSPC") << ENOSPC << u"ENOSPC"_s;
+        QTest::newRow("ELOOP") << ELOOP << u"ELOOP"_s;
+        QTest::newRow("EFBIG") << EFBIG << u"EFBIG"_s;
+    }
     QTest::newRow("unnamed") << 4095 << u"4095"_s;
 }
 
