@@ -310,6 +310,9 @@ void TestHistoryLoad::fileErrors_data()
     QTest::newRow("a folder") << std::function<bool()>([] { return QDir().mkpath(historyPath); })
                               << K::CannotOpen << P::IsFolder << codeName(codes::folderReadAsFile)
                               << false;
+    QTest::newRow("data is a file")
+        << std::function<bool()>([] { return writeFile(u"data"_s, "1,2,3,4,5,6\r\n"); })
+        << K::CannotOpen << P::NotAFolder << codeName(codes::dataIsAFile) << false;
 }
 
 void TestHistoryLoad::fileErrors()

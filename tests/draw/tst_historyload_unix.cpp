@@ -46,9 +46,6 @@ void TestHistoryLoadUnix::fileErrors_data()
     using K = HistoryErrorKind;
     using P = ReadProblem;
     const auto dataFolder = [] { return QDir().mkdir(u"data"_s); };
-    QTest::newRow("data is a file")
-        << std::function<bool()>([] { return writeFile(u"data"_s, "1,2,3,4,5,6\r\n"); })
-        << K::CannotOpen << P::NotAFolder << u"ENOTDIR"_s << false;
     // Opening a pipe without a writer would wait for one; the window would freeze.
     QTest::newRow("a named pipe") << std::function<bool()>([=] {
         return dataFolder() && ::mkfifo("data/zenhonsuji.csv", 0600) == 0;

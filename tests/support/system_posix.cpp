@@ -27,6 +27,7 @@ namespace codes {
 const int folderMissing = ENOENT;
 const int fileMissing = ENOENT;
 const int folderReadAsFile = 0; // opened, and then refused by its kind
+const int dataIsAFile = ENOTDIR;
 const int folderWrittenAsLog = EISDIR;
 const int readOnlyLog = EACCES;
 const int readFault = EIO;

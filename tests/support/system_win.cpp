@@ -23,9 +23,11 @@ namespace codes {
 
 const int folderMissing = ERROR_PATH_NOT_FOUND;
 const int fileMissing = ERROR_FILE_NOT_FOUND;
-// The read opens a folder too (FILE_FLAG_BACKUP_SEMANTICS) and knows it by its handle, as
-// POSIX does: no code.
+// The history is opened with FILE_FLAG_BACKUP_SEMANTICS, so that a folder opens too and is
+// known by its handle, with no code.
 const int folderReadAsFile = 0;
+// CreateFileW says "path not found" where a folder on the way is a file.
+const int dataIsAFile = ERROR_PATH_NOT_FOUND;
 const int folderWrittenAsLog = ERROR_ACCESS_DENIED;
 const int readOnlyLog = ERROR_ACCESS_DENIED;
 const int readFault = ERROR_IO_DEVICE;

@@ -14,6 +14,7 @@ namespace pikodane::test::codes {
 extern const int folderMissing;      // a folder on the way does not exist
 extern const int fileMissing;        // the folder exists, the file does not
 extern const int folderReadAsFile;   // the path names a folder (0: the system gives none)
+extern const int dataIsAFile;        // a folder on the way is a file
 extern const int folderWrittenAsLog; // a save's log is a folder
 extern const int readOnlyLog;        // a save's log may not be written
 
