@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 // The save command: the message when nothing is drawn, the append of one line per save,
-// the characters it refuses, and the failures, each of which leaves the log as it was.
+// the characters it refuses, the failures, each of which leaves the log as it was, and the
+// wait for another copy's save.
 // The failures that only Unix can make are in tst_savecommand_unix.cpp.
 
 #include "appendfile.h"
+#include "lockholder.h"
 #include "savecommand.h"
 #include "savefixtures.h"
 #include "savemessages.h"
@@ -59,6 +61,8 @@ private slots:
     void failureKeepsLog();
     void simulatedFault_data();
     void simulatedFault();
+    void lockedByAnotherSave_data();
+    void lockedByAnotherSave();
     void problemMessages_data();
     void problemMessages();
 
@@ -338,6 +342,36 @@ void SaveCommandTest::simulatedFault()
 // Failures that no test here can bring about on every system (a write-only log on a file
 // system that enforces it, a read-only medium, a lease another program holds at open),
 // and the states a failed save can leave the log in.
+void SaveCommandTest::lockedByAnotherSave_data()
+{
+    QTest::addColumn<int>("holdMilliseconds");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("another save ends soon") << 200 << true;
+    QTest::newRow("another program keeps the log locked") << lockWaitMilliseconds + 1000 << false;
+}
+
+void SaveCommandTest::lockedByAnotherSave()
+{
+    QFETCH(int, holdMilliseconds);
+    QFETCH(bool, saved);
+    QVERIFY(writeFile(logPath(), olderLines));
+
+    std::optional<QString> message;
+    {
+        const LockHolder other(logPath(), std::chrono::milliseconds(holdMilliseconds));
+        QVERIFY(other.locked());
+        message = saveCommand(drawn, memo, at(9, 5, 3), logPath());
+    }
+    if (saved) {
+        QCOMPARE(message, std::nullopt);
+        QCOMPARE(readFile(logPath()), olderLines + drawnLine());
+    } else {
+        QCOMPARE(message, std::optional(failureMessage(inUse, logPath(), 0)));
+        QCOMPARE(readFile(logPath()), olderLines);
+    }
+}
+
 void SaveCommandTest::problemMessages_data()
 {
     QTest::addColumn<AppendFailure>("failure");

@@ -3,8 +3,8 @@
 
 // The save's failures that only Unix can make: a log that is a device, a terminal or a
 // named pipe, a folder without write permission, a log without read permission, the
-// process's file size limit, a lock that another program holds (flock), a working folder
-// whose name is not valid in the system's encoding, and one deleted while the program runs.
+// process's file size limit, a working folder whose name is not valid in the system's
+// encoding, and one deleted while the program runs.
 
 #include "appendfile.h"
 #include "filesizelimit.h"
@@ -20,13 +20,10 @@
 #include <QTest>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,39 +40,6 @@ enum class Setup
     Pipe,
     ReadOnlyFolder,
     WriteOnlyLog,
-};
-
-// Holds the lock that every save takes on the log, as another copy's save does, through
-// a descriptor of its own; releases it after `hold`.
-class LockHolder
-{
-public:
-    LockHolder(const QString &path, std::chrono::milliseconds hold)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
-    {
-        if (m_fd < 0 || ::flock(m_fd, LOCK_EX) != 0)
-            return;
-        m_locked = true;
-        m_release = std::thread([this, hold] {
-            std::this_thread::sleep_for(hold);
-            ::close(m_fd);
-        });
-    }
-    ~LockHolder()
-    {
-        if (m_release.joinable())
-            m_release.join();
-        else if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    LockHolder(const LockHolder &) = delete;
-    LockHolder &operator=(const LockHolder &) = delete;
-    [[nodiscard]] bool locked() const { return m_locked; }
-
-private:
-    int m_fd;
-    bool m_locked = false;
-    std::thread m_release;
 };
 
 } // namespace
@@ -95,8 +59,6 @@ private slots:
     void failureKeepsLog();
     void sizeLimit_data();
     void sizeLimit();
-    void lockedByAnotherSave_data();
-    void lockedByAnotherSave();
     void folderNamedInShiftJis();
     void workingFolderDeleted();
 
@@ -218,36 +180,6 @@ void SaveCommandUnixTest::sizeLimit()
     QCOMPARE(message, std::optional(failureMessage(tooLarge, logPath(), EFBIG)));
     QCOMPARE(QFileInfo::exists(logPath()), logExists);
     QCOMPARE(readFile(logPath()), before);
-}
-
-void SaveCommandUnixTest::lockedByAnotherSave_data()
-{
-    QTest::addColumn<int>("holdMilliseconds");
-    QTest::addColumn<bool>("saved");
-
-    QTest::newRow("another save ends soon") << 200 << true;
-    QTest::newRow("another program keeps the log locked") << lockWaitMilliseconds + 1000 << false;
-}
-
-void SaveCommandUnixTest::lockedByAnotherSave()
-{
-    QFETCH(int, holdMilliseconds);
-    QFETCH(bool, saved);
-    QVERIFY(writeFile(logPath(), olderLines));
-
-    std::optional<QString> message;
-    {
-        const LockHolder other(logPath(), std::chrono::milliseconds(holdMilliseconds));
-        QVERIFY(other.locked());
-        message = saveCommand(drawn, memo, at(9, 5, 3), logPath());
-    }
-    if (saved) {
-        QCOMPARE(message, std::nullopt);
-        QCOMPARE(readFile(logPath()), olderLines + drawnLine());
-    } else {
-        QCOMPARE(message, std::optional(failureMessage(inUse, logPath(), 0)));
-        QCOMPARE(readFile(logPath()), olderLines);
-    }
 }
 
 // A working folder whose name is not valid in the locale's encoding (Shift_JIS bytes under

@@ -3,13 +3,17 @@
 
 // The Windows side of the test support: the GetLastError() codes the tests expect, as
 // Microsoft documents them for CreateFileW, ReadFile and WriteFile, and as the platform
-// layer's fault hooks make them up; and folders named in bytes.
+// layer's fault hooks make them up; folders named in bytes; and the lock of another copy's
+// save.
 
+#include "lockholder.h"
 #include "systemcodes.h"
 #include "systemfolders.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <thread>
 
 #include "win32.h"
 
@@ -42,6 +46,45 @@ bool enterNewFolder(const QByteArray &parent, const QByteArray &name)
 void removeFolder(const QByteArray &path)
 {
     QDir(QFile::decodeName(path)).removeRecursively();
+}
+
+struct LockHolder::Held
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    bool locked = false;
+    std::thread release;
+};
+
+LockHolder::LockHolder(const QString &path, std::chrono::milliseconds hold)
+    : m_held(std::make_unique<Held>())
+{
+    m_held->handle = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(),
+                                 GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The whole file, as the save locks it; closing the handle releases the lock.
+    OVERLAPPED whole = {};
+    if (m_held->handle == INVALID_HANDLE_VALUE ||
+        !LockFileEx(m_held->handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole))
+        return;
+    m_held->locked = true;
+    m_held->release = std::thread([handle = m_held->handle, hold] {
+        std::this_thread::sleep_for(hold);
+        CloseHandle(handle);
+    });
+}
+
+LockHolder::~LockHolder()
+{
+    if (m_held->release.joinable())
+        m_held->release.join();
+    else if (m_held->handle != INVALID_HANDLE_VALUE)
+        CloseHandle(m_held->handle);
+}
+
+bool LockHolder::locked() const
+{
+    return m_held->locked;
 }
 
 } // namespace pikodane::test
