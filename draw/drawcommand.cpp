@@ -4,6 +4,7 @@
 #include "drawcommand.h"
 
 #include "historyload.h"
+#include "historymessages.h"
 #include "random.h"
 
 #include <algorithm>

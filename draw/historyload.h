@@ -3,7 +3,6 @@
 
 #pragma once
 
-#include "historymessages.h" // historyErrorMessage, for those who load
 #include "historytable.h"
 #include "readfile.h"
 

@@ -7,6 +7,7 @@
 
 #include "appsetup.h"
 #include "historyload.h"
+#include "historymessages.h"
 #include "widgettest.h"
 #include "windowdriver.h"
 

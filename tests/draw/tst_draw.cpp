@@ -9,6 +9,7 @@
 #include "fakes.h"
 #include "historyfixtures.h"
 #include "historyload.h"
+#include "historymessages.h"
 #include "random.h"
 #include "readfile.h"
 #include "systemcodes.h"

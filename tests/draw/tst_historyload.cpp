@@ -8,6 +8,7 @@
 #include "fakes.h"
 #include "historyfileerrors.h"
 #include "historyload.h"
+#include "historymessages.h"
 #include "readfile.h"
 #include "systemcodes.h"
 #include "systemerror.h"

@@ -9,6 +9,7 @@
 #include "fakes.h"
 #include "historyfileerrors.h"
 #include "historyload.h"
+#include "historymessages.h"
 #include "testfiles.h"
 #include "workingfolder.h"
 

@@ -10,6 +10,7 @@
 #include "drawcommand.h"
 #include "fakes.h"
 #include "historyload.h"
+#include "historymessages.h"
 #include "historyparse.h"
 #include "historytable.h"
 #include "random.h"
