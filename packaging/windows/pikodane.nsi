@@ -32,7 +32,7 @@ AllowSkipFiles off
 !define FOLDER_SHORTCUT "$SMPROGRAMS\pikodane のフォルダー.lnk"
 ; What the program is, in the words of its desktop entry: the shortcut's tooltip.
 !define DESCRIPTION "過去の当選番号をもとに、ロトの番号を 6 つ提案します"
-; What the program says when it is running: pikodane must be closed first.
+; The exit code of a run that stopped, with nothing changed, as pikodane was running.
 !define RUNNING_EXIT_CODE 2
 
 Name "pikodane"
@@ -52,8 +52,7 @@ BrandingText "pikodane ${VERSION}"
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "インストール先のフォルダー"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-; The text's own lines: the tall label, as the run check box below it leaves the stock one
-; only five lines.
+; The tall label: with the run check box below it, the stock one has room for five lines.
 !define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_TEXT "pikodane をインストールしました。$\r$\nスタートメニューの「pikodane」から起動できます。$\r$\n$\r$\n履歴ファイル（data\zenhonsuji.csv）と、保存したときのログファイル（seve.txt）は、ドキュメントの「pikodane」フォルダーにあります。スタートメニューの「pikodane のフォルダー」から開けます。"
 !define MUI_FINISHPAGE_RUN
@@ -145,7 +144,7 @@ Section "pikodane"
         ExecWait '"$R2\uninstall.exe" /S _?=$R2' $R3
         ${If} ${Errors}
         ${OrIf} $R3 != 0
-            MessageBox MB_OK|MB_ICONSTOP "前の版の pikodane を削除できなかったため、インストールをやめました。$\r$\n（フォルダー：$R2）$\r$\npikodane を終了してから、もう一度インストールしてください。" /SD IDOK
+            MessageBox MB_OK|MB_ICONSTOP "前の版の pikodane を削除できなかったため、$\r$\nインストールをやめました。$\r$\n$\r$\nフォルダー：$\r$\n$R2$\r$\n$\r$\npikodane を終了してから、$\r$\nもう一度インストールしてください。" /SD IDOK
             SetErrorLevel ${RUNNING_EXIT_CODE}
             Quit
         ${EndIf}
