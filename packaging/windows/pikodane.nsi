@@ -11,7 +11,9 @@
 ;
 ; Exit codes, also of the silent (/S) runs: 0 done; 2 stopped and nothing changed, because
 ; pikodane is running (or, on an upgrade, the earlier version could not be removed); and
-; NSIS's own 1 (cancelled) and 2 (a file could not be written).
+; NSIS's own 1 (cancelled) and 2 (a file could not be written). The uninstaller gives its
+; code only when run in place (uninstall.exe /S _?=<folder>): started plainly, it starts a
+; copy of itself from the temporary folder and returns 0 at once.
 
 Target amd64-unicode
 RequestExecutionLevel user
