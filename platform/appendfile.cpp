@@ -115,8 +115,14 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     // From here on the lock is held: no other append changes the file until it closes.
     qint64 size = 0;
     bool wrote = false;
+    bool reserving = false;
     const auto failed = [&](AppendFailure f) {
         const std::optional<AppendFault> &fault = ScopedAppendFault::current();
+        if (!wrote && reserving) {
+            // Nothing was written: the file is as it was whether or not the room goes
+            // back, and the next append tries again.
+            static_cast<void>(log.giveBackBeyond(size));
+        }
         if (wrote) {
             const int error =
                 fault && fault->cutBackFails ? sys::ioErrorCode() : log.truncate(size);
@@ -149,8 +155,15 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
         joined = lineStart.toByteArray().append(bytes);
     const QByteArrayView data = lineStart.isEmpty() ? bytes : QByteArrayView(joined);
 
+    // Room that an append killed after its reservation left behind goes back first, so
+    // that it is neither lost nor counted as this append's. An error here leaves only room
+    // unused; the reservation below says whether the bytes fit.
+    static_cast<void>(log.giveBackBeyond(size));
+
     // A full disk or a size limit shows here, before any byte is written; only where the
     // file system cannot reserve room can a write still fail halfway and need cutting back.
+    // A reservation that fails may have got part of the room: failed() gives it back.
+    reserving = true;
     int reserveError = 0;
     if (log.reserve(size, data.size(), reserveError) == sys::Reserved::Failed)
         return failed(failure(AppendStep::Write, reserveError, path));

@@ -80,11 +80,16 @@ public:
     // limits of the file and the process, without changing the file's size; on Failed,
     // `error` says why.
     Reserved reserve(qint64 size, qint64 length, int &error);
+    // Gives back the room that the file holds beyond `size`, its size, when it holds
+    // more than that size needs: what a reservation that failed halfway got, or what a
+    // save killed between its reservation and its write left behind. Changes no byte.
+    int giveBackBeyond(qint64 size);
     // One write at the end of the file; `written` may be less than `length`.
     int write(const char *from, qint64 length, qint64 &written);
     // Flushes the file's data and size to the medium, and the folder's entry of a file
     // that this open created.
     int sync();
+    // Cuts the file back to `size`, and gives back any room reserved beyond it.
     int truncate(qint64 size);
     // Removes the file that this open created, if it is still empty and still has the
     // name it was created under.

@@ -246,6 +246,21 @@ Reserved File::reserve(qint64 size, qint64 length, int &error)
 #endif
 }
 
+int File::giveBackBeyond(qint64 size)
+{
+    struct stat info = {};
+    if (::fstat(m_handle->fd, &info) != 0)
+        return errno;
+    // Blocks past the end are counted in st_blocks; cutting the file to its own size
+    // frees them (ext4, xfs, btrfs, tmpfs) and changes no byte.
+    constexpr qint64 blockUnit = 512;
+    const qint64 block = std::max<qint64>(info.st_blksize, blockUnit);
+    const qint64 needed = (size + block - 1) / block * block;
+    if (static_cast<qint64>(info.st_blocks) * blockUnit <= needed)
+        return 0;
+    return truncate(size);
+}
+
 int File::write(const char *from, qint64 length, qint64 &written)
 {
     written = 0;
@@ -283,6 +298,7 @@ int File::sync()
 
 int File::truncate(qint64 size)
 {
+    // Cutting to a size also frees the blocks reserved past it.
     if (retryOnInterrupt([&] { return ::ftruncate(m_handle->fd, static_cast<off_t>(size)); }) != 0)
         return errno;
     return 0;

@@ -238,6 +238,24 @@ Reserved File::reserve(qint64 size, qint64 length, int &error)
     }
 }
 
+int File::giveBackBeyond(qint64 size)
+{
+    FILE_STANDARD_INFO standard = {};
+    if (!GetFileInformationByHandleEx(m_handle->handle, FileStandardInfo, &standard,
+                                      static_cast<DWORD>(sizeof standard)))
+        return codeOf(GetLastError());
+    if (standard.AllocationSize.QuadPart <= size)
+        return 0;
+    // The file system rounds the allocation up to whole clusters again: only the clusters
+    // that the size does not need go back.
+    FILE_ALLOCATION_INFO allocation = {};
+    allocation.AllocationSize.QuadPart = size;
+    if (!SetFileInformationByHandle(m_handle->handle, FileAllocationInfo, &allocation,
+                                    static_cast<DWORD>(sizeof allocation)))
+        return codeOf(GetLastError());
+    return 0;
+}
+
 int File::write(const char *from, qint64 length, qint64 &written)
 {
     written = 0;
@@ -267,7 +285,8 @@ int File::truncate(qint64 size)
     if (!SetFileInformationByHandle(m_handle->handle, FileEndOfFileInfo, &end,
                                     static_cast<DWORD>(sizeof end)))
         return codeOf(GetLastError());
-    return 0;
+    // A new end of file keeps the clusters reserved beyond it.
+    return giveBackBeyond(size);
 }
 
 int File::removeCreated()

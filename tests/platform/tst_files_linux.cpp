@@ -4,7 +4,8 @@
 // The platform layer's append and read where only a POSIX system can set the scene: a
 // log that is a symbolic link to nothing, a log replaced while a save waits for its lock,
 // a lease that another program holds, a log that may be written but not read, and files
-// that the system makes up under /proc.
+// that the system makes up under /proc; and the room on a nearly full disk that a refused
+// save must give back.
 
 #include "appendfile.h"
 #include "readfile.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +25,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace pikodane::test;
@@ -59,6 +64,83 @@ private:
     int m_fd;
 };
 
+// Runs a system command; the output goes into the test's log when it fails.
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool ran = process.waitForFinished(60000) &&
+                     process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ran)
+        qWarning().noquote() << program << arguments.join(u' ') << process.readAll();
+    return ran;
+}
+
+// A small file system of its own, mounted on a folder while this lives.
+class SmallDisk
+{
+public:
+    // `type` is "ext4" (an image file, mounted through a loop device) or "tmpfs".
+    SmallDisk(const QString &type, const QString &image, const QString &folder)
+        : m_folder(folder)
+    {
+        if (type == u"tmpfs"_s) {
+            m_mounted =
+                run(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=8m"_s, u"tmpfs"_s, folder});
+            return;
+        }
+        QFile file(image);
+        m_mounted = file.open(QIODevice::WriteOnly) && file.resize(qint64{32} << 20) &&
+                    (file.close(), true) && run(u"mkfs.ext4"_s, {u"-q"_s, u"-F"_s, image}) &&
+                    run(u"mount"_s, {u"-o"_s, u"loop"_s, image, folder});
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            static_cast<void>(run(u"umount"_s, {m_folder}));
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    [[nodiscard]] bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+// The bytes free on the file system that holds `path`, for a program without root.
+qint64 freeBytes(const QString &path)
+{
+    struct statvfs disk = {};
+    if (::statvfs(QFile::encodeName(path).constData(), &disk) != 0)
+        return -1;
+    return static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
+}
+
+// The bytes the file at `path` holds on its disk, past its end included.
+qint64 allocatedBytes(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<qint64>(info.st_blocks) * 512;
+}
+
+// Fills the file system that holds `folder` up to `leftFree` bytes.
+bool fillUpTo(const QString &folder, qint64 leftFree)
+{
+    QFile filler(folder + u"/filler"_s);
+    if (!filler.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(1 << 16, 'x');
+    while (freeBytes(folder) - block.size() > leftFree) {
+        if (filler.write(block) != block.size() || !filler.flush() || ::fsync(filler.handle()) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<AppendFault>)
@@ -79,6 +161,8 @@ private slots:
     void writeOnlyLogLacksReadPermission();
     void systemFileIsNamedSo_data();
     void systemFileIsNamedSo();
+    void refusedSaveGivesTheDiskBack_data();
+    void refusedSaveGivesTheDiskBack();
 
 private:
     [[nodiscard]] QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -228,6 +312,59 @@ void FilesTest::systemFileIsNamedSo()
     QVERIFY(failure);
     QCOMPARE(failure->problem, ReadProblem::SystemFile);
     QVERIFY(contents.isEmpty());
+}
+
+void FilesTest::refusedSaveGivesTheDiskBack_data()
+{
+    QTest::addColumn<QString>("type");
+
+    QTest::newRow("ext4") << u"ext4"_s;
+    QTest::newRow("tmpfs") << u"tmpfs"_s;
+}
+
+void FilesTest::refusedSaveGivesTheDiskBack()
+{
+    QFETCH(QString, type);
+    if (::geteuid() != 0)
+        QSKIP("mounting a small file system needs root");
+    if (type == u"ext4"_s &&
+        QStandardPaths::findExecutable(u"mkfs.ext4"_s, {u"/usr/sbin"_s, u"/sbin"_s}).isEmpty())
+        QSKIP("mkfs.ext4 (e2fsprogs) is not installed");
+    const QString folder = path(u"disk"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const SmallDisk disk(type, path(u"disk.img"_s), folder);
+    if (!disk.mounted())
+        QSKIP("this machine cannot mount a small file system (no loop device?)");
+
+    const QString log = folder + u"/seve.txt"_s;
+    QVERIFY(writeFile(log, "hello world"_ba));
+    // Some room left, and a save of a line longer than that: the reservation gets the
+    // rest of the disk before it fails.
+    QVERIFY(fillUpTo(folder, qint64{1} << 20));
+    const qint64 freeBefore = freeBytes(folder);
+    const qint64 heldBefore = allocatedBytes(log);
+    const QByteArray longLine = QByteArray(qint64{4} << 20, '7') + "\r\n";
+
+    const auto refused = pikodane::appendToFile(log, longLine);
+    QVERIFY(refused);
+    QCOMPARE(refused->problem, AppendProblem::DiskFull);
+    QVERIFY(refused->unchanged);
+    QCOMPARE(readFile(log), "hello world"_ba);
+    QCOMPARE(allocatedBytes(log), heldBefore);
+    QCOMPARE(freeBytes(folder), freeBefore);
+
+    // A save killed between its reservation and its write leaves the room it got; the
+    // next save gives it back before it reserves its own.
+    {
+        const Descriptor killed(::open(QFile::encodeName(log).constData(), O_RDWR | O_CLOEXEC));
+        QVERIFY(killed.get() >= 0);
+        QCOMPARE(::fallocate(killed.get(), FALLOC_FL_KEEP_SIZE, 11, 512 << 10), 0);
+    }
+    QVERIFY(freeBytes(folder) < freeBefore);
+    QVERIFY(!pikodane::appendToFile(log, line));
+    QCOMPARE(readFile(log), "hello world\r\n"_ba + line);
+    QCOMPARE(allocatedBytes(log), heldBefore);
+    QCOMPARE(freeBytes(folder), freeBefore);
 }
 
 QTEST_GUILESS_MAIN(FilesTest)
