@@ -114,16 +114,18 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
 
     // From here on the lock is held: no other append changes the file until it closes.
     qint64 size = 0;
-    bool wrote = false;
+    // Set before the first write is made: a write that fails may have written part of its
+    // bytes and still say it wrote none, so every failure after it cuts back.
+    bool attempted = false;
     bool reserving = false;
     const auto failed = [&](AppendFailure f) {
         const std::optional<AppendFault> &fault = ScopedAppendFault::current();
-        if (!wrote && reserving) {
+        if (!attempted && reserving) {
             // Nothing was written: the file is as it was whether or not the room goes
             // back, and the next append tries again.
             static_cast<void>(log.giveBackBeyond(size));
         }
-        if (wrote) {
+        if (attempted) {
             const int error =
                 fault && fault->cutBackFails ? sys::ioErrorCode() : log.truncate(size);
             if (error != 0) {
@@ -172,15 +174,21 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     qint64 written = 0;
     while (written < data.size()) {
         qint64 chunk = data.size() - written;
+        bool failsUnseen = false;
         if (fault && fault->step == AppendStep::Write) {
             const qint64 allowed = fault->bytesBeforeFailure - written;
             if (allowed <= 0)
                 return failed(failure(AppendStep::Write, sys::diskFullCode(), path));
             chunk = std::min(chunk, allowed);
+            failsUnseen = fault->reportsNoneWritten && chunk == allowed;
         }
         qint64 done = 0;
-        const int error = log.write(data.data() + written, chunk, done);
-        wrote = wrote || done > 0;
+        attempted = true;
+        int error = log.write(data.data() + written, chunk, done);
+        if (failsUnseen) {
+            done = 0;
+            error = sys::diskFullCode();
+        }
         if (error != 0 || done == 0)
             return failed(
                 failure(AppendStep::Write, error != 0 ? error : sys::zeroWriteCode(), path));

@@ -105,6 +105,9 @@ struct AppendFault
     // after all bytes are written.
     qint64 bytesBeforeFailure = 0;
     bool cutBackFails = false; // the cut-back after the failure fails as well
+    // For Write: the failing write itself writes those bytes and then reports that it
+    // wrote none, as a failed WriteFile may.
+    bool reportsNoneWritten = false;
 };
 
 // Sets the fault for the appends made while it lives; for tests only.

@@ -265,8 +265,9 @@ int File::write(const char *from, qint64 length, qint64 &written)
     atEnd.Offset = 0xFFFFFFFF;
     atEnd.OffsetHigh = 0xFFFFFFFF;
     DWORD done = 0;
-    // Windows may have written part of a chunk when it fails; the lock keeps every other
-    // copy out, so cutting back removes only what this append added.
+    // A failed WriteFile may have written part of the chunk and still report 0 bytes: the
+    // append cuts back after every write it attempted, and the lock keeps every other copy
+    // out, so cutting back removes only what this append added.
     const BOOL ok = WriteFile(m_handle->handle, from, chunk, &done, &atEnd);
     written = done;
     return ok ? 0 : codeOf(GetLastError());
