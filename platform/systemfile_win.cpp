@@ -286,8 +286,11 @@ int File::truncate(qint64 size)
     if (!SetFileInformationByHandle(m_handle->handle, FileEndOfFileInfo, &end,
                                     static_cast<DWORD>(sizeof end)))
         return codeOf(GetLastError());
-    // A new end of file keeps the clusters reserved beyond it.
-    return giveBackBeyond(size);
+    // A new end of file keeps the clusters reserved beyond it. The bytes are right
+    // whether or not they go back (a file system may refuse to shrink the allocation),
+    // and the next append tries again.
+    static_cast<void>(giveBackBeyond(size));
+    return 0;
 }
 
 int File::removeCreated()
