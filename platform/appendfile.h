@@ -29,15 +29,18 @@ enum class AppendStep
 enum class AppendProblem
 {
     Other,
-    IsFolder,         // the path names a folder
-    NotRegularFile,   // the path names a terminal, pipe, device, socket or the like
-    FolderMissing,    // the folder the file should be in does not exist
-    AccessDenied,     // no permission to create or write it
-    NoReadPermission, // the file may be written but not read (its last byte is read)
-    ReadOnly,         // a read-only file system or medium
-    DiskFull,         // no space left (or over quota)
-    TooLarge,         // the file would pass the size limit of the process or file system
-    InUse,            // another program holds it locked for longer than a save takes
+    IsFolder,          // the path names a folder
+    NotRegularFile,    // the path names a terminal, pipe, device, socket or the like
+    FolderMissing,     // the folder the file should be in does not exist
+    LogNotWritable,    // the file exists and may not be written
+    FolderNotWritable, // the file is missing and its folder refuses a new file
+    AccessDenied,      // no permission, and which of the two lacks it cannot be told
+    NoReadPermission,  // the file may be written but not read (its last byte is read)
+    ReadOnlyAttribute, // the file has the read-only attribute (Windows)
+    ReadOnly,          // a read-only file system or medium
+    DiskFull,          // no space left (or over quota)
+    TooLarge,          // the file would pass the size limit of the process or file system
+    InUse,             // another program holds it locked for longer than a save takes
 };
 
 // What the path names when it is not a regular file.

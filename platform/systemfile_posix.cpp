@@ -381,12 +381,17 @@ AppendProblem appendProblemOf(int error, const QString &path)
         return AppendProblem::FolderMissing;
     case EACCES:
     case EPERM: {
-        // The last byte is read, so a file that may only be written cannot be appended to.
         const QByteArray name = QFile::encodeName(path);
+        if (::faccessat(AT_FDCWD, name.constData(), F_OK, AT_EACCESS) != 0) {
+            // Nothing at the name: the folder refused the new file. Any other error: a
+            // folder on the way may not be searched, and which one is not known.
+            return errno == ENOENT ? AppendProblem::FolderNotWritable : AppendProblem::AccessDenied;
+        }
+        // The last byte is read, so a file that may only be written cannot be appended to.
         if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0 &&
             ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0)
             return AppendProblem::NoReadPermission;
-        return AppendProblem::AccessDenied;
+        return AppendProblem::LogNotWritable;
     }
     case EROFS:
         return AppendProblem::ReadOnly;

@@ -322,9 +322,21 @@ PoliteEndsHeld::~PoliteEndsHeld() = default;
 AppendProblem appendProblemOf(int error, const QString &path)
 {
     switch (static_cast<DWORD>(error)) {
-    case ERROR_ACCESS_DENIED:
-        // Windows says "access denied" for a folder too.
-        return QFileInfo(path).isDir() ? AppendProblem::IsFolder : AppendProblem::AccessDenied;
+    case ERROR_ACCESS_DENIED: {
+        // Windows says "access denied" for a folder and for a file with the read-only
+        // attribute too.
+        const DWORD attributes = GetFileAttributesW(nativeName(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD why = GetLastError();
+            return why == ERROR_FILE_NOT_FOUND ? AppendProblem::FolderNotWritable
+                                               : AppendProblem::AccessDenied;
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return AppendProblem::IsFolder;
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            return AppendProblem::ReadOnlyAttribute;
+        return AppendProblem::LogNotWritable;
+    }
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_DRIVE:

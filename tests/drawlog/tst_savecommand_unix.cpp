@@ -93,7 +93,7 @@ void SaveCommandUnixTest::failureKeepsLog_data()
     QTest::addColumn<int>("error");            // 0: the reason has no code
 
     const QStringList device = notAFile(QStringLiteral("デバイス（端末など）"));
-    QTest::newRow("read-only folder") << Setup::ReadOnlyFolder << notPermitted << EACCES;
+    QTest::newRow("read-only folder") << Setup::ReadOnlyFolder << folderNotWritable << EACCES;
     // The save reads the log's last byte: without read permission it says so.
     QTest::newRow("write-only log") << Setup::WriteOnlyLog << notReadable << EACCES;
     // Neither is opened: a terminal or another device is no place for the log, and

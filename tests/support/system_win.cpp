@@ -30,6 +30,7 @@ const int folderReadAsFile = 0;
 const int dataIsAFile = ERROR_PATH_NOT_FOUND;
 const int folderWrittenAsLog = ERROR_ACCESS_DENIED;
 const int readOnlyLog = ERROR_ACCESS_DENIED;
+const bool readOnlyLogIsAnAttribute = true;
 const int readFault = ERROR_IO_DEVICE;
 const int diskFull = ERROR_DISK_FULL;
 const int syncFault = ERROR_IO_DEVICE;
