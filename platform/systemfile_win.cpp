@@ -11,6 +11,8 @@
 
 #include "win32.h"
 
+using namespace Qt::StringLiterals;
+
 namespace pikodane::sys {
 
 namespace {
@@ -24,9 +26,31 @@ int codeOf(DWORD error)
     return static_cast<int>(error);
 }
 
+// The longest path that Windows takes in its plain form, for a folder (MAX_PATH less the
+// 12 characters of an 8.3 name), without a manifest that declares the program long-path
+// aware.
+constexpr qsizetype plainPathLimit = MAX_PATH - 12;
+
+// The name to give the system for `path`. A path longer than the plain form allows (a
+// working folder deep inside OneDrive, say) goes in its long form, \\?\C:\... or
+// \\?\UNC\server\share\...: absolute, with backslashes only and no "." or ".." parts,
+// which the system takes as it stands. Shorter paths stay as they are, so that they mean
+// what they always meant.
 std::wstring nativeName(const QString &path)
 {
-    return QDir::toNativeSeparators(path).toStdWString();
+    const QString plain = QDir::toNativeSeparators(path);
+    if (plain.size() < plainPathLimit && !QFileInfo(path).isRelative())
+        return plain.toStdWString();
+    const QString full =
+        QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (full.size() < plainPathLimit || full.startsWith(u"\\\\?\\"_s) ||
+        full.startsWith(u"\\\\.\\"_s))
+        return plain.toStdWString();
+    if (full.startsWith(u"\\\\"_s))
+        return (u"\\\\?\\UNC\\"_s + full.mid(2)).toStdWString();
+    if (full.size() >= 3 && full.at(1) == u':' && full.at(2) == u'\\')
+        return (u"\\\\?\\"_s + full).toStdWString();
+    return plain.toStdWString();
 }
 
 FileType typeOfHandle(HANDLE handle)

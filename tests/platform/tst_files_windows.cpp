@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: MIT
 
 // The platform layer's append and read where only Windows sets the scene: a log with the
-// read-only attribute, and the room that a refused save reserved.
+// read-only attribute, paths longer than the 259 characters that Windows takes unless told
+// otherwise, and the room that a refused save reserved.
 
 #include "appendfile.h"
+#include "historyload.h"
+#include "historytable.h"
+#include "readfile.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -46,6 +50,16 @@ qint64 allocatedBytes(const QString &path)
     return told ? standard.AllocationSize.QuadPart : -1;
 }
 
+// A folder `depth` levels below `base`, each level's name 40 characters long.
+QString deepFolder(const QString &base, int depth)
+{
+    QString folder = base;
+    for (int level = 0; level < depth; ++level)
+        folder += u"/level-%1-of-a-folder-deep-inside-onedrive"_s.arg(
+            QString::number(level).rightJustified(2, u'0'));
+    return folder;
+}
+
 } // namespace
 
 class FilesWindowsTest : public QObject
@@ -57,6 +71,8 @@ private slots:
     void cleanup();
 
     void readOnlyAttributeIsNamed();
+    void longPathsWork_data();
+    void longPathsWork();
     void refusedSaveGivesTheRoomBack();
 
 private:
@@ -96,6 +112,48 @@ void FilesWindowsTest::readOnlyAttributeIsNamed()
     QCOMPARE(failure->problem, AppendProblem::ReadOnlyAttribute);
     QVERIFY(failure->unchanged);
     QCOMPARE(readFile(log), "old\r\n"_ba);
+}
+
+void FilesWindowsTest::longPathsWork_data()
+{
+    QTest::addColumn<bool>("relative");
+
+    QTest::newRow("absolute") << false;
+    QTest::newRow("relative to the working folder") << true;
+}
+
+void FilesWindowsTest::longPathsWork()
+{
+    QFETCH(bool, relative);
+    // A working folder of under 248 characters, which Windows still enters, and the
+    // history and the log below it, past 259 characters in all.
+    QString working = m_dir->path();
+    int depth = 0;
+    while (deepFolder(m_dir->path(), depth + 1).size() < 200)
+        ++depth;
+    working = deepFolder(m_dir->path(), depth);
+    const QString below = deepFolder(u"."_s, 3).mid(2);
+    const QString folder = working + u'/' + below;
+    QVERIFY(QDir::toNativeSeparators(folder + u"/data/zenhonsuji.csv"_s).size() > 259);
+    QVERIFY(QDir().mkpath(folder + u"/data"_s));
+    QVERIFY(writeFile(folder + u"/data/zenhonsuji.csv"_s, exampleHistory()));
+    QVERIFY(QDir::setCurrent(working));
+    const QString shown = relative ? below : folder;
+
+    pikodane::HistoryTable table;
+    const auto loadError = pikodane::loadHistoryFile(shown + u"/data/zenhonsuji.csv"_s, table);
+    QVERIFY(!loadError);
+    QVERIFY(table.rowCount > 0);
+
+    QByteArray start;
+    QVERIFY(!pikodane::readFileStart(shown + u"/data/zenhonsuji.csv"_s, 10, start));
+    QCOMPARE(start, exampleHistory().left(10));
+
+    const QString log = shown + u"/seve.txt"_s;
+    QVERIFY(!pikodane::appendToFile(log, line));
+    QVERIFY(!pikodane::appendToFile(log, line));
+    QCOMPARE(readFile(folder + u"/seve.txt"_s), line + line);
+    QDir::setCurrent(m_previousFolder);
 }
 
 void FilesWindowsTest::refusedSaveGivesTheRoomBack()
