@@ -81,18 +81,21 @@ bool run(const QString &program, const QStringList &arguments)
 class SmallDisk
 {
 public:
-    // `type` is "ext4" (an image file, mounted through a loop device) or "tmpfs".
-    SmallDisk(const QString &type, const QString &image, const QString &folder)
+    // `type` is "tmpfs" or a file system that mkfs makes in an image file, mounted through
+    // a loop device; `megabytes` its size.
+    SmallDisk(const QString &type, int megabytes, const QString &image, const QString &folder)
         : m_folder(folder)
     {
         if (type == u"tmpfs"_s) {
-            m_mounted =
-                run(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=8m"_s, u"tmpfs"_s, folder});
+            m_mounted = run(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=%1m"_s.arg(megabytes),
+                                         u"tmpfs"_s, folder});
             return;
         }
         QFile file(image);
-        m_mounted = file.open(QIODevice::WriteOnly) && file.resize(qint64{32} << 20) &&
-                    (file.close(), true) && run(u"mkfs.ext4"_s, {u"-q"_s, u"-F"_s, image}) &&
+        const bool made = file.open(QIODevice::WriteOnly) && file.resize(qint64{megabytes} << 20);
+        file.close();
+        const QString force = type.startsWith(u"ext"_s) ? u"-F"_s : u"-f"_s;
+        m_mounted = made && run(u"mkfs."_s + type, {u"-q"_s, force, image}) &&
                     run(u"mount"_s, {u"-o"_s, u"loop"_s, image, folder});
     }
     ~SmallDisk()
@@ -109,9 +112,11 @@ private:
     bool m_mounted = false;
 };
 
-// The bytes free on the file system that holds `path`, for a program without root.
+// The bytes free on the file system that holds `path`, for a program without root, once
+// the file systems have settled what they hold (xfs and btrfs count some of it late).
 qint64 freeBytes(const QString &path)
 {
+    ::sync();
     struct statvfs disk = {};
     if (::statvfs(QFile::encodeName(path).constData(), &disk) != 0)
         return -1;
@@ -127,15 +132,22 @@ qint64 allocatedBytes(const QString &path)
     return static_cast<qint64>(info.st_blocks) * 512;
 }
 
-// Fills the file system that holds `folder` up to `leftFree` bytes.
+// Fills the file system that holds `folder` up to about `leftFree` bytes, or until it is
+// full where it counts its free space only roughly (btrfs).
 bool fillUpTo(const QString &folder, qint64 leftFree)
 {
     QFile filler(folder + u"/filler"_s);
-    if (!filler.open(QIODevice::WriteOnly))
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray block(1 << 16, 'x');
-    while (freeBytes(folder) - block.size() > leftFree) {
-        if (filler.write(block) != block.size() || !filler.flush() || ::fsync(filler.handle()) != 0)
+    // The room that xfs takes ahead for a growing file goes back at each round, so that
+    // the free space stays as it is from here on.
+    for (int round = 0; round < 8 && freeBytes(folder) > 2 * leftFree; ++round) {
+        while (freeBytes(folder) - block.size() > leftFree) {
+            if (filler.write(block) != block.size())
+                break;
+        }
+        if (::fsync(filler.handle()) != 0 || ::ftruncate(filler.handle(), filler.size()) != 0)
             return false;
     }
     return true;
@@ -317,22 +329,31 @@ void FilesTest::systemFileIsNamedSo()
 void FilesTest::refusedSaveGivesTheDiskBack_data()
 {
     QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("megabytes"); // the smallest that mkfs makes, or about
+    QTest::addColumn<bool>("reserves");
 
-    QTest::newRow("ext4") << u"ext4"_s;
-    QTest::newRow("tmpfs") << u"tmpfs"_s;
+    QTest::newRow("ext4") << u"ext4"_s << 32 << true;
+    QTest::newRow("xfs") << u"xfs"_s << 300 << true;
+    QTest::newRow("btrfs") << u"btrfs"_s << 128 << true;
+    QTest::newRow("tmpfs") << u"tmpfs"_s << 8 << true;
+    // Found full while writing, and cut back.
+    QTest::newRow("ext3") << u"ext3"_s << 32 << false;
+    QTest::newRow("ext2") << u"ext2"_s << 32 << false;
 }
 
 void FilesTest::refusedSaveGivesTheDiskBack()
 {
     QFETCH(QString, type);
+    QFETCH(int, megabytes);
+    QFETCH(bool, reserves);
     if (::geteuid() != 0)
         QSKIP("mounting a small file system needs root");
-    if (type == u"ext4"_s &&
-        QStandardPaths::findExecutable(u"mkfs.ext4"_s, {u"/usr/sbin"_s, u"/sbin"_s}).isEmpty())
-        QSKIP("mkfs.ext4 (e2fsprogs) is not installed");
+    if (type != u"tmpfs"_s &&
+        QStandardPaths::findExecutable(u"mkfs."_s + type, {u"/usr/sbin"_s, u"/sbin"_s}).isEmpty())
+        QSKIP(qPrintable(u"mkfs.%1 is not installed"_s.arg(type)));
     const QString folder = path(u"disk"_s);
     QVERIFY(QDir().mkpath(folder));
-    const SmallDisk disk(type, path(u"disk.img"_s), folder);
+    const SmallDisk disk(type, megabytes, path(u"disk.img"_s), folder);
     if (!disk.mounted())
         QSKIP("this machine cannot mount a small file system (no loop device?)");
 
@@ -353,6 +374,8 @@ void FilesTest::refusedSaveGivesTheDiskBack()
     QCOMPARE(allocatedBytes(log), heldBefore);
     QCOMPARE(freeBytes(folder), freeBefore);
 
+    if (!reserves)
+        return;
     // A save killed between its reservation and its write leaves the room it got; the
     // next save gives it back before it reserves its own.
     {
@@ -364,7 +387,10 @@ void FilesTest::refusedSaveGivesTheDiskBack()
     QVERIFY(!pikodane::appendToFile(log, line));
     QCOMPARE(readFile(log), "hello world\r\n"_ba + line);
     QCOMPARE(allocatedBytes(log), heldBefore);
-    QCOMPARE(freeBytes(folder), freeBefore);
+    // The saved line itself may take a block or two (btrfs copies the block it changes).
+    const qint64 lineRoom = qint64{16} << 10;
+    QVERIFY2(freeBytes(folder) >= freeBefore - lineRoom,
+             qPrintable(u"%1 bytes free, %2 before"_s.arg(freeBytes(folder)).arg(freeBefore)));
 }
 
 QTEST_GUILESS_MAIN(FilesTest)
