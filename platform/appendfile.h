@@ -83,14 +83,20 @@ inline constexpr int lockWaitMilliseconds = 2000;
 // If the file ends in a lone CR, an LF goes first, and if it ends in anything else but
 // LF, a CR LF, so that the bytes start a line of their own; that last byte is the only
 // one ever read.
-// The room for the bytes is reserved on the disk, and the process's file size limit
-// checked, before the first byte is written, so that a full disk or the limit leaves the
-// file untouched even when the program is killed right then. Where the file system
-// cannot reserve room, a write that fails halfway is cut back to the size before the
-// call; a file that the call created is removed again. Nothing before that size is ever
-// rewritten or shortened. SIGTERM, SIGHUP and SIGINT wait until the file is closed.
-// What remains: SIGKILL or a power loss during one write longer than a page can leave
-// the pages written so far; the next append starts its own line after them.
+// The process's file size limit is checked, and the room for the bytes reserved on the
+// disk, before the first byte is written. Where the file system reserves room (ext4,
+// xfs, btrfs, tmpfs; NTFS), a full disk or the limit is found then and leaves the file
+// untouched; where it cannot (ext2, ext3, FUSE passthrough and the like), the full disk
+// is found by the write, and what the call wrote is cut back to the size before it. A
+// reservation that failed, or that a call killed before it wrote left behind, is given
+// back, so that a refused append leaves the disk's free space as it was. After any write
+// that was attempted and failed, the file is cut back, and a file that the call created
+// is removed again. Nothing before that size is ever rewritten or shortened.
+// SIGTERM, SIGHUP and SIGINT wait until the file is closed: a polite end leaves no part
+// of a line. SIGKILL or a power loss during the write can: the kernel may have put part
+// of the bytes into the file, cut where they cross a 4 KiB boundary of the file (even
+// for short bytes), or where the disk ran full on a file system that cannot reserve. The
+// next append starts its own line after such a fragment.
 // Only regular files are written; nothing here waits for a terminal, pipe or device.
 [[nodiscard]] std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView bytes);
 
