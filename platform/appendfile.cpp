@@ -5,6 +5,7 @@
 
 #include "appendfile.h"
 
+#include "processsettings.h"
 #include "systemfile.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ QByteArrayView lineStartAfter(char last)
 std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView bytes)
 {
     // Declared first, so that it lives until the file is closed.
-    const sys::PoliteEndsHeld politeEndsWait;
+    const PoliteEndsHeld politeEndsWait;
     sys::File log;
     bool created = false;
     if (auto f = openAndLock(path, log, created))

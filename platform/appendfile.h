@@ -100,10 +100,6 @@ inline constexpr int lockWaitMilliseconds = 2000;
 // Only regular files are written; nothing here waits for a terminal, pipe or device.
 [[nodiscard]] std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView bytes);
 
-// Makes a write past the process's file size limit fail with an error (EFBIG) instead of
-// ending the program (SIGXFSZ). The program calls it once at start; nothing on Windows.
-void ignoreFileSizeLimitSignal();
-
 // A failure that appendToFile makes up on purpose, so that tests can check what
 // happens when a write or a sync fails halfway. Only tests set one.
 struct AppendFault

@@ -103,23 +103,6 @@ private:
     std::unique_ptr<Handle> m_handle;
 };
 
-// While one lives, the signals that ask a program politely to end (SIGTERM, SIGHUP,
-// SIGINT) wait; when it goes, those that came take their usual effect. A save holds them
-// from the lock to the close, so that a logout never ends it halfway. Nothing on Windows,
-// where a program is not ended by a signal.
-class PoliteEndsHeld
-{
-public:
-    PoliteEndsHeld();
-    ~PoliteEndsHeld();
-    PoliteEndsHeld(const PoliteEndsHeld &) = delete;
-    PoliteEndsHeld &operator=(const PoliteEndsHeld &) = delete;
-
-private:
-    struct Held;
-    std::unique_ptr<Held> m_held;
-};
-
 // Sorting the codes.
 [[nodiscard]] AppendProblem appendProblemOf(int error, const QString &path);
 [[nodiscard]] ReadProblem openProblemOf(int error, const QString &path);

@@ -335,14 +335,6 @@ ReadProblem File::readProblem(int error) const
     return ReadProblem::ReadError;
 }
 
-// A Windows program is not ended by a signal: nothing to hold.
-struct PoliteEndsHeld::Held
-{
-};
-
-PoliteEndsHeld::PoliteEndsHeld() = default;
-PoliteEndsHeld::~PoliteEndsHeld() = default;
-
 AppendProblem appendProblemOf(int error, const QString &path)
 {
     switch (static_cast<DWORD>(error)) {
@@ -429,12 +421,3 @@ int zeroWriteCode()
 }
 
 } // namespace pikodane::sys
-
-namespace pikodane {
-
-void ignoreFileSizeLimitSignal()
-{
-    // Windows has no such signal: a file that cannot grow gives ERROR_FILE_TOO_LARGE.
-}
-
-} // namespace pikodane

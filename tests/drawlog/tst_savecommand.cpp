@@ -8,6 +8,7 @@
 
 #include "appendfile.h"
 #include "lockholder.h"
+#include "processsettings.h"
 #include "savecommand.h"
 #include "savefixtures.h"
 #include "savemessages.h"

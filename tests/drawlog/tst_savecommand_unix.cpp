@@ -8,6 +8,7 @@
 
 #include "appendfile.h"
 #include "filesizelimit.h"
+#include "processsettings.h"
 #include "savecommand.h"
 #include "savefixtures.h"
 #include "testfiles.h"
