@@ -6,6 +6,7 @@
 #include "appendfile.h"
 
 #include "processsettings.h"
+#include "systemerror_sort.h"
 #include "systemfile.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 
 #include "readfile.h"
 
+#include "systemerror_sort.h"
 #include "systemfile.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes
             error = file.read(contents.data() + total, wanted, got);
         if (error != 0) {
             contents.clear();
-            return ReadFailure{file.readProblem(error), error};
+            return ReadFailure{sys::readProblemOf(error, file.isMadeUpBySystem()), error};
         }
         if (got == 0)
             break;

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace pikodane::sys {
 
@@ -94,22 +95,19 @@ public:
     // Removes the file that this open created, if it is still empty and still has the
     // name it was created under.
     int removeCreated();
-    // Why a read of this open regular file failed: a disk's error, or a file that the
-    // system makes up and that refuses a plain read.
-    [[nodiscard]] ReadProblem readProblem(int error) const;
+    // Whether this open file is one that the system makes up (under /proc, say), whose
+    // errors on a read mean that it refuses a plain read, not that a disk failed.
+    [[nodiscard]] bool isMadeUpBySystem() const;
 
 private:
     struct Handle;
     std::unique_ptr<Handle> m_handle;
 };
 
-// Sorting the codes.
-[[nodiscard]] AppendProblem appendProblemOf(int error, const QString &path);
-[[nodiscard]] ReadProblem openProblemOf(int error, const QString &path);
-
-// The codes the layer itself reports.
-[[nodiscard]] int ioErrorCode();   // EIO, ERROR_IO_DEVICE: a made-up failing read or sync
-[[nodiscard]] int diskFullCode();  // ENOSPC, ERROR_DISK_FULL: a made-up failing write
-[[nodiscard]] int zeroWriteCode(); // a write that wrote nothing and said no error
+#ifdef _WIN32
+// The name that Windows is given for `path`: its long form where the path is longer than
+// the plain form takes.
+[[nodiscard]] std::wstring nativeName(const QString &path);
+#endif
 
 } // namespace pikodane::sys

@@ -17,10 +17,6 @@ namespace pikodane::sys {
 
 namespace {
 
-// ERROR_DISK_QUOTA_EXCEEDED ("the storage quota was exceeded"), which the Windows SDK
-// defines but MinGW-w64's headers lack.
-constexpr DWORD diskQuotaExceeded = 1295;
-
 int codeOf(DWORD error)
 {
     return static_cast<int>(error);
@@ -31,11 +27,12 @@ int codeOf(DWORD error)
 // aware.
 constexpr qsizetype plainPathLimit = MAX_PATH - 12;
 
-// The name to give the system for `path`. A path longer than the plain form allows (a
-// working folder deep inside OneDrive, say) goes in its long form, \\?\C:\... or
-// \\?\UNC\server\share\...: absolute, with backslashes only and no "." or ".." parts,
-// which the system takes as it stands. Shorter paths stay as they are, so that they mean
-// what they always meant.
+} // namespace
+
+// A path longer than the plain form allows (a working folder deep inside OneDrive, say)
+// goes in its long form, \\?\C:\... or \\?\UNC\server\share\...: absolute, with
+// backslashes only and no "." or ".." parts, which the system takes as it stands. Shorter
+// paths stay as they are, so that they mean what they always meant.
 std::wstring nativeName(const QString &path)
 {
     const QString plain = QDir::toNativeSeparators(path);
@@ -52,6 +49,8 @@ std::wstring nativeName(const QString &path)
         return (u"\\\\?\\"_s + full).toStdWString();
     return plain.toStdWString();
 }
+
+namespace {
 
 FileType typeOfHandle(HANDLE handle)
 {
@@ -252,7 +251,7 @@ Reserved File::reserve(qint64 size, qint64 length, int &error)
     switch (code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case diskQuotaExceeded:
+    case pikodaneDiskQuotaExceeded:
     case ERROR_FILE_TOO_LARGE:
         error = codeOf(code);
         return Reserved::Failed;
@@ -329,95 +328,9 @@ int File::removeCreated()
     return DeleteFileW(name.c_str()) ? 0 : codeOf(GetLastError());
 }
 
-ReadProblem File::readProblem(int error) const
+bool File::isMadeUpBySystem() const
 {
-    static_cast<void>(error);
-    return ReadProblem::ReadError;
-}
-
-AppendProblem appendProblemOf(int error, const QString &path)
-{
-    switch (static_cast<DWORD>(error)) {
-    case ERROR_ACCESS_DENIED: {
-        // Windows says "access denied" for a folder and for a file with the read-only
-        // attribute too.
-        const DWORD attributes = GetFileAttributesW(nativeName(path).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            const DWORD why = GetLastError();
-            return why == ERROR_FILE_NOT_FOUND ? AppendProblem::FolderNotWritable
-                                               : AppendProblem::AccessDenied;
-        }
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return AppendProblem::IsFolder;
-        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
-            return AppendProblem::ReadOnlyAttribute;
-        return AppendProblem::LogNotWritable;
-    }
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-        return AppendProblem::FolderMissing;
-    case ERROR_WRITE_PROTECT:
-        return AppendProblem::ReadOnly;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case diskQuotaExceeded:
-        return AppendProblem::DiskFull;
-    case ERROR_FILE_TOO_LARGE:
-        return AppendProblem::TooLarge;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return AppendProblem::InUse;
-    default:
-        return AppendProblem::Other;
-    }
-}
-
-ReadProblem openProblemOf(int error, const QString &path)
-{
-    switch (static_cast<DWORD>(error)) {
-    case ERROR_PATH_NOT_FOUND: {
-        // Windows says "path not found" also where the folder above is a file.
-        const DWORD attributes = GetFileAttributesW(nativeName(QFileInfo(path).path()).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            return ReadProblem::NotAFolder;
-        return ReadProblem::Missing;
-    }
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-        return ReadProblem::Missing;
-    case ERROR_ACCESS_DENIED: {
-        // Windows says "access denied" for a folder too.
-        const DWORD attributes = GetFileAttributesW(nativeName(path).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return ReadProblem::IsFolder;
-        return ReadProblem::NoReadPermission;
-    }
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return ReadProblem::InUse;
-    case ERROR_CANT_RESOLVE_FILENAME: // symbolic links in a circle
-        return ReadProblem::LinkLoop;
-    case ERROR_DIRECTORY:
-        return ReadProblem::NotAFolder;
-    default:
-        return ReadProblem::Other;
-    }
-}
-
-int ioErrorCode()
-{
-    return codeOf(ERROR_IO_DEVICE);
-}
-
-int diskFullCode()
-{
-    return codeOf(ERROR_DISK_FULL);
-}
-
-int zeroWriteCode()
-{
-    return codeOf(ERROR_WRITE_FAULT);
+    return false; // Windows has no file system of made-up files that a history could name
 }
 
 } // namespace pikodane::sys
