@@ -70,12 +70,11 @@ std::optional<AppendFailure> openAndLock(const QString &path, sys::File &log, bo
     const Clock::time_point deadline =
         Clock::now() + std::chrono::milliseconds(lockWaitMilliseconds);
     for (;;) {
-        const sys::Opened opened = log.openForAppending(path);
-        if (opened.error != 0)
-            return failure(AppendStep::Open, opened.error, path);
-        if (opened.type != sys::FileType::Regular)
-            return notRegular(opened.type);
-        created = opened.created;
+        sys::FileType type = sys::FileType::Other;
+        if (const int error = log.openForAppending(path, type, created))
+            return failure(AppendStep::Open, error, path);
+        if (type != sys::FileType::Regular)
+            return notRegular(type);
         for (;;) {
             bool taken = false;
             if (const int error = log.tryLock(taken))
@@ -168,9 +167,9 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     // file system cannot reserve room can a write still fail halfway and need cutting back.
     // A reservation that fails may have got part of the room: failed() gives it back.
     reserving = true;
-    int reserveError = 0;
-    if (log.reserve(size, data.size(), reserveError) == sys::Reserved::Failed)
-        return failed(failure(AppendStep::Write, reserveError, path));
+    bool reserved = false;
+    if (const int error = log.reserve(size, data.size(), reserved))
+        return failed(failure(AppendStep::Write, error, path));
 
     const std::optional<AppendFault> &fault = ScopedAppendFault::current();
     qint64 written = 0;

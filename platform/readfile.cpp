@@ -38,11 +38,11 @@ std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes
 {
     contents.clear();
     sys::File file;
-    const sys::Opened opened = file.openForReading(path);
-    if (opened.error != 0)
-        return ReadFailure{sys::openProblemOf(opened.error, path), opened.error};
-    if (opened.type != sys::FileType::Regular)
-        return ReadFailure{problemOfType(opened.type), 0};
+    sys::FileType type = sys::FileType::Other;
+    if (const int error = file.openForReading(path, type))
+        return ReadFailure{sys::openProblemOf(error, path), error};
+    if (type != sys::FileType::Regular)
+        return ReadFailure{problemOfType(type), 0};
 
     const std::optional<ReadFault> &fault = ScopedReadFault::current();
     contents.resize(maxBytes);

@@ -4,19 +4,15 @@
 #pragma once
 
 // The few calls on the system's files that the append (appendfile.cpp) and the history's
-// read (readfile.cpp) are made of, and the sorting of the system's error codes into the
-// cases the user can do something about. systemfile_posix.cpp and systemfile_win.cpp
-// implement them; the build picks one. Only the platform layer includes this header.
+// read (readfile.cpp) are made of. systemfile_posix.cpp and systemfile_win.cpp implement
+// them; the build picks one. Only the platform layer includes this header.
 //
-// Every call returns the system's error code, errno or GetLastError(), or 0 on success.
-
-#include "appendfile.h"
-#include "readfile.h"
+// Every call that can fail returns the system's error code, errno or GetLastError(), or 0
+// on success; what it finds out comes back in its reference parameters.
 
 #include <QString>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace pikodane::sys {
@@ -32,22 +28,6 @@ enum class FileType
     Other,
 };
 
-// The outcome of opening a file: the file, or why it could not be opened.
-struct Opened
-{
-    int error = 0;
-    FileType type = FileType::Regular; // when error is 0; only a Regular file stays open
-    bool created = false;              // the open made the file (appending only)
-};
-
-// The outcome of reserving room on the disk.
-enum class Reserved
-{
-    Done,        // the bytes fit: writing them cannot run out of space
-    Unsupported, // this file system cannot reserve room; write and cut back on failure
-    Failed,      // the bytes do not fit, or some other error; nothing was reserved
-};
-
 // One open file. Closing it (the destructor) releases its lock too.
 class File
 {
@@ -58,13 +38,14 @@ public:
     File &operator=(const File &) = delete;
 
     // Opens `path` for reading from its start, never waiting (a named pipe without a
-    // writer, a device), and keeps it open only when it is a regular file.
-    Opened openForReading(const QString &path);
+    // writer, a device), and keeps it open only when `type`, what it turned out to be, is
+    // Regular.
+    int openForReading(const QString &path, FileType &type);
     // Opens `path` for reading and appending, creating it when it is missing (through a
-    // symbolic link to nothing, the file it names), never waiting, and keeps it open only
-    // when it is a regular file. Something at the path that is not a regular file is
-    // looked at without being opened.
-    Opened openForAppending(const QString &path);
+    // symbolic link to nothing, the file it names; `created` says so), never waiting, and
+    // keeps it open only when `type` is Regular. Something at the path that is not a
+    // regular file is looked at without being opened.
+    int openForAppending(const QString &path, FileType &type, bool &created);
 
     // Takes the lock of the whole file for this process, without waiting; `taken` says
     // whether it was free.
@@ -78,9 +59,11 @@ public:
     // Reads the byte at `offset`.
     int readByte(qint64 offset, char &byte) const;
     // Makes sure `length` more bytes after `size` fit on the disk and within the size
-    // limits of the file and the process, without changing the file's size; on Failed,
-    // `error` says why.
-    Reserved reserve(qint64 size, qint64 length, int &error);
+    // limits of the file and the process, without changing the file's size. An error
+    // means they do not fit (the room got so far may stay: giveBackBeyond); without one,
+    // `reserved` says whether the room is now the file's, or the file system cannot
+    // reserve and only the write shows whether they fit.
+    int reserve(qint64 size, qint64 length, bool &reserved);
     // Gives back the room that the file holds beyond `size`, its size, when it holds
     // more than that size needs: what a reservation that failed halfway got, or what a
     // save killed between its reservation and its write left behind. Changes no byte.

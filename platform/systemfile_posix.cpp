@@ -87,24 +87,24 @@ struct File::Handle
         createdName.clear();
     }
 
-    // Keeps `opened` when it is a regular file.
-    Opened keep(int opened, bool created, const QByteArray &name)
+    // Keeps `opened` when it is a regular file; `type` says what it is.
+    int keep(int opened, bool created, const QByteArray &name, FileType &type)
     {
         struct stat info = {};
         if (::fstat(opened, &info) != 0) {
             const int error = errno;
             ::close(opened);
-            return {error, FileType::Other, false};
+            return error;
         }
-        const FileType type = typeOf(info.st_mode);
+        type = typeOf(info.st_mode);
         if (type != FileType::Regular) {
             ::close(opened);
-            return {0, type, false};
+            return 0;
         }
         fd = opened;
         if (created)
             createdName = name;
-        return {0, FileType::Regular, created};
+        return 0;
     }
 };
 
@@ -115,38 +115,46 @@ File::File()
 
 File::~File() = default;
 
-Opened File::openForReading(const QString &path)
+int File::openForReading(const QString &path, FileType &type)
 {
     m_handle->close();
+    type = FileType::Other;
     const QByteArray name = QFile::encodeName(path);
     const int fd =
         retryOnInterrupt([&] { return ::open(name.constData(), O_RDONLY | commonFlags); });
     if (fd < 0)
-        return {errno, FileType::Other, false};
-    return m_handle->keep(fd, false, name);
+        return errno;
+    return m_handle->keep(fd, false, name, type);
 }
 
-Opened File::openForAppending(const QString &path)
+int File::openForAppending(const QString &path, FileType &type, bool &created)
 {
     m_handle->close();
+    type = FileType::Other;
+    created = false;
     constexpr int flags = O_RDWR | O_APPEND | commonFlags;
     QByteArray name = QFile::encodeName(path);
     for (int hop = 0; hop < maxLinkHops; ++hop) {
         // A device is not even opened: opening one can have effects of its own.
         struct stat named = {};
-        if (::stat(name.constData(), &named) == 0 && !S_ISREG(named.st_mode))
-            return {S_ISDIR(named.st_mode) ? EISDIR : 0, typeOf(named.st_mode), false};
+        if (::stat(name.constData(), &named) == 0 && !S_ISREG(named.st_mode)) {
+            type = typeOf(named.st_mode);
+            return S_ISDIR(named.st_mode) ? EISDIR : 0;
+        }
         int fd = retryOnInterrupt([&] { return ::open(name.constData(), flags); });
         if (fd >= 0)
-            return m_handle->keep(fd, false, name);
+            return m_handle->keep(fd, false, name, type);
         if (errno != ENOENT)
-            return {errno, FileType::Other, false};
+            return errno;
         fd = retryOnInterrupt(
             [&] { return ::open(name.constData(), flags | O_CREAT | O_EXCL, 0666); });
-        if (fd >= 0)
-            return m_handle->keep(fd, true, name);
+        if (fd >= 0) {
+            const int error = m_handle->keep(fd, true, name, type);
+            created = error == 0 && type == FileType::Regular;
+            return error;
+        }
         if (errno != EEXIST)
-            return {errno, FileType::Other, false};
+            return errno;
         // Something appeared at the name: another program created the file (the next
         // round opens it), or the name is a symbolic link to nothing, whose target is the
         // file to create, so that a failed first save can remove what it made.
@@ -159,7 +167,7 @@ Opened File::openForAppending(const QString &path)
             name = next;
         }
     }
-    return {ELOOP, FileType::Other, false};
+    return ELOOP;
 }
 
 int File::tryLock(bool &taken)
@@ -208,39 +216,38 @@ int File::readByte(qint64 offset, char &byte) const
     return n == 1 ? 0 : EIO; // the file was shorter than its size: it changed under the lock
 }
 
-Reserved File::reserve(qint64 size, qint64 length, int &error)
+int File::reserve(qint64 size, qint64 length, bool &reserved)
 {
+    reserved = false;
     // Past the process's file size limit the write would fail with EFBIG halfway.
     struct rlimit limit = {};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        static_cast<rlim_t>(size + length) > limit.rlim_cur) {
-        error = EFBIG;
-        return Reserved::Failed;
-    }
+        static_cast<rlim_t>(size + length) > limit.rlim_cur)
+        return EFBIG;
 #ifdef FALLOC_FL_KEEP_SIZE
     // The blocks are the file's from now on, beyond its end until the write fills them.
     if (retryOnInterrupt([&] {
             return ::fallocate(m_handle->fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size),
                                static_cast<off_t>(length));
-        }) == 0)
-        return Reserved::Done;
+        }) == 0) {
+        reserved = true;
+        return 0;
+    }
     switch (errno) {
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
     case EFBIG:
-        error = errno;
-        return Reserved::Failed;
+        return errno;
     default:
         // A file system that cannot reserve (EOPNOTSUPP): the write shows what is wrong.
-        return Reserved::Unsupported;
+        return 0;
     }
 #else
     static_cast<void>(size);
     static_cast<void>(length);
-    static_cast<void>(error);
-    return Reserved::Unsupported;
+    return 0;
 #endif
 }
 

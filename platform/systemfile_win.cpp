@@ -128,18 +128,18 @@ struct File::Handle
         createdName.clear();
     }
 
-    // Keeps `opened` when it is a plain file on a disk.
-    Opened keep(HANDLE opened, bool created, const std::wstring &name)
+    // Keeps `opened` when it is a plain file on a disk; `type` says what it is.
+    int keep(HANDLE opened, bool created, const std::wstring &name, FileType &type)
     {
-        const FileType type = typeOfHandle(opened);
+        type = typeOfHandle(opened);
         if (type != FileType::Regular) {
             CloseHandle(opened);
-            return {0, type, false};
+            return 0;
         }
         handle = opened;
         if (created)
             createdName = name;
-        return {0, FileType::Regular, created};
+        return 0;
     }
 };
 
@@ -150,9 +150,10 @@ File::File()
 
 File::~File() = default;
 
-Opened File::openForReading(const QString &path)
+int File::openForReading(const QString &path, FileType &type)
 {
     m_handle->close();
+    type = FileType::Other;
     const std::wstring name = nativeName(path);
     // Others may go on reading and writing the file, as an editor that keeps it open does.
     // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which Windows otherwise refuses with
@@ -161,13 +162,15 @@ Opened File::openForReading(const QString &path)
         CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
-        return {codeOf(GetLastError()), FileType::Other, false};
-    return m_handle->keep(opened, false, name);
+        return codeOf(GetLastError());
+    return m_handle->keep(opened, false, name, type);
 }
 
-Opened File::openForAppending(const QString &path)
+int File::openForAppending(const QString &path, FileType &type, bool &created)
 {
     m_handle->close();
+    type = FileType::Other;
+    created = false;
     const std::wstring name = nativeName(path);
     // FILE_APPEND_DATA adds at the end, FILE_WRITE_DATA lets the same handle cut a
     // partial line off again, FILE_READ_DATA reads the last byte. Other copies may open
@@ -178,9 +181,11 @@ Opened File::openForAppending(const QString &path)
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
-        return {codeOf(GetLastError()), FileType::Other, false};
-    const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
-    return m_handle->keep(opened, created, name);
+        return codeOf(GetLastError());
+    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+    const int error = m_handle->keep(opened, made, name, type);
+    created = made && type == FileType::Regular;
+    return error;
 }
 
 int File::tryLock(bool &taken)
@@ -239,25 +244,27 @@ int File::readByte(qint64 offset, char &byte) const
     return done == 1 ? 0 : codeOf(ERROR_HANDLE_EOF); // the file changed under the lock
 }
 
-Reserved File::reserve(qint64 size, qint64 length, int &error)
+int File::reserve(qint64 size, qint64 length, bool &reserved)
 {
+    reserved = false;
     // The clusters are the file's from now on, beyond its end until the write fills them.
     FILE_ALLOCATION_INFO allocation = {};
     allocation.AllocationSize.QuadPart = size + length;
     if (SetFileInformationByHandle(m_handle->handle, FileAllocationInfo, &allocation,
-                                   static_cast<DWORD>(sizeof allocation)))
-        return Reserved::Done;
+                                   static_cast<DWORD>(sizeof allocation))) {
+        reserved = true;
+        return 0;
+    }
     const DWORD code = GetLastError();
     switch (code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case pikodaneDiskQuotaExceeded:
     case ERROR_FILE_TOO_LARGE:
-        error = codeOf(code);
-        return Reserved::Failed;
+        return codeOf(code);
     default:
         // A file system that cannot reserve: the write shows what is wrong.
-        return Reserved::Unsupported;
+        return 0;
     }
 }
 
