@@ -5,11 +5,11 @@
 
 #include "appendfile.h"
 
+#include "faultgate.h"
 #include "processsettings.h"
 #include "systemerror_sort.h"
 #include "systemfile.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -120,16 +120,13 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     bool attempted = false;
     bool reserving = false;
     const auto failed = [&](AppendFailure f) {
-        const std::optional<AppendFault> &fault = ScopedAppendFault::current();
         if (!attempted && reserving) {
             // Nothing was written: the file is as it was whether or not the room goes
             // back, and the next append tries again.
             static_cast<void>(log.giveBackBeyond(size));
         }
         if (attempted) {
-            const int error =
-                fault && fault->cutBackFails ? sys::ioErrorCode() : log.truncate(size);
-            if (error != 0) {
+            if (const int error = gate::truncate(log, size)) {
                 f.unchanged = false;
                 f.cutBackError = error;
             } else {
@@ -171,33 +168,18 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     if (const int error = log.reserve(size, data.size(), reserved))
         return failed(failure(AppendStep::Write, error, path));
 
-    const std::optional<AppendFault> &fault = ScopedAppendFault::current();
     qint64 written = 0;
     while (written < data.size()) {
-        qint64 chunk = data.size() - written;
-        bool failsUnseen = false;
-        if (fault && fault->step == AppendStep::Write) {
-            const qint64 allowed = fault->bytesBeforeFailure - written;
-            if (allowed <= 0)
-                return failed(failure(AppendStep::Write, sys::diskFullCode(), path));
-            chunk = std::min(chunk, allowed);
-            failsUnseen = fault->reportsNoneWritten && chunk == allowed;
-        }
         qint64 done = 0;
-        attempted = true;
-        int error = log.write(data.data() + written, chunk, done);
-        if (failsUnseen) {
-            done = 0;
-            error = sys::diskFullCode();
-        }
+        const int error = gate::write(log, data.data() + written, data.size() - written, written,
+                                      done, attempted);
         if (error != 0 || done == 0)
             return failed(
                 failure(AppendStep::Write, error != 0 ? error : sys::zeroWriteCode(), path));
         written += done;
     }
 
-    const int synced = fault && fault->step == AppendStep::Sync ? sys::ioErrorCode() : log.sync();
-    if (synced != 0)
+    if (const int synced = gate::sync(log))
         return failed(failure(AppendStep::Sync, synced, path));
     return std::nullopt;
 }

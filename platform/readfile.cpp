@@ -5,10 +5,9 @@
 
 #include "readfile.h"
 
+#include "faultgate.h"
 #include "systemerror_sort.h"
 #include "systemfile.h"
-
-#include <algorithm>
 
 namespace pikodane {
 
@@ -44,20 +43,12 @@ std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes
     if (type != sys::FileType::Regular)
         return ReadFailure{problemOfType(type), 0};
 
-    const std::optional<ReadFault> &fault = ScopedReadFault::current();
     contents.resize(maxBytes);
     qsizetype total = 0;
     while (total < maxBytes) {
-        qint64 wanted = maxBytes - total;
-        int error = 0;
         qint64 got = 0;
-        if (fault && fault->bytesBeforeFailure <= total)
-            error = sys::ioErrorCode();
-        else if (fault)
-            wanted = std::min<qint64>(wanted, fault->bytesBeforeFailure - total);
-        if (error == 0)
-            error = file.read(contents.data() + total, wanted, got);
-        if (error != 0) {
+        if (const int error =
+                gate::read(file, contents.data() + total, maxBytes - total, total, got)) {
             contents.clear();
             return ReadFailure{sys::readProblemOf(error, file.isMadeUpBySystem()), error};
         }
