@@ -94,19 +94,29 @@ constexpr UnsavableText unsavableTexts[] = {
 // code may follow.
 struct ProblemText
 {
-    AppendProblem problem;
+    struct Case
+    {
+        AppendProblem problem;
+        bool folder = false; // NotAFile: a folder, or anything else that is not a file
+        // NOLINTNEXTLINE(google-explicit-constructor): the rows name most cases by problem
+        constexpr Case(AppendProblem p, bool isFolder = false)
+            : problem(p)
+            , folder(isFolder)
+        {
+        }
+    } key;
     const char16_t *cause;
     const char16_t *reason;
     const char16_t *fix;
 };
 
 constexpr ProblemText problemTexts[] = {
-    {AppendProblem::IsFolder,
+    {{AppendProblem::NotAFile, true},
      u"ログファイルと同じ名前のフォルダーがあるため、保存できません"
      u"でした。",
      u"%1 がファイルではなく、フォルダーになっています",
      u"このフォルダーの名前を変えてから、もう一度保存してください。"},
-    {AppendProblem::NotRegularFile,
+    {{AppendProblem::NotAFile, false},
      u"ログファイルが通常のファイルではないため、保存できません"
      u"でした。",
      u"%1 がファイルではなく、%2になっています",
@@ -164,11 +174,14 @@ constexpr ProblemText problemTexts[] = {
      u"原因を取り除いてから、もう一度保存してください。"},
 };
 
-const ProblemText &problemText(AppendProblem problem)
+const ProblemText &problemText(AppendProblem problem, FileType type)
 {
+    const bool folder = problem == AppendProblem::NotAFile && type == FileType::Folder;
     const auto *const found =
         std::find_if(std::begin(problemTexts), std::end(problemTexts),
-                     [problem](const ProblemText &text) { return text.problem == problem; });
+                     [problem, folder](const ProblemText &text) {
+                         return text.key.problem == problem && text.key.folder == folder;
+                     });
     return found == std::end(problemTexts) ? problemTexts[std::size(problemTexts) - 1] : *found;
 }
 
@@ -197,16 +210,18 @@ QString otherCause(AppendStep step)
     return {};
 }
 
-QString kindText(FileKind kind)
+QString kindText(FileType type)
 {
-    switch (kind) {
-    case FileKind::Pipe:
+    switch (type) {
+    case FileType::Pipe:
         return QStringLiteral("名前付きパイプ");
-    case FileKind::Device:
+    case FileType::Device:
         return QStringLiteral("デバイス（端末など）");
-    case FileKind::Socket:
+    case FileType::Socket:
         return QStringLiteral("ソケット");
-    case FileKind::Other:
+    case FileType::Regular:
+    case FileType::Folder:
+    case FileType::Other:
         break;
     }
     return QStringLiteral("特殊なファイル");
@@ -249,8 +264,8 @@ QString appendFailureMessage(const AppendFailure &failure, const QString &logPat
 {
     const QString shown = shownPath(logPath);
     const QString name = QFileInfo(shown).fileName();
-    const ProblemText &text = problemText(failure.problem);
-    const QString kind = kindText(failure.kind);
+    const ProblemText &text = problemText(failure.problem, failure.type);
+    const QString kind = kindText(failure.type);
 
     QStringList lines;
     lines << (text.cause != nullptr ? QString::fromUtf16(text.cause) : otherCause(failure.step));

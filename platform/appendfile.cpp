@@ -21,33 +21,17 @@ AppendFailure failure(AppendStep step, int error, const QString &path)
 {
     AppendFailure f;
     f.step = step;
-    f.problem = sys::appendProblemOf(error, path);
+    f.problem = sys::appendProblemOf(error, path, f.type);
     f.systemError = error;
     return f;
 }
 
-AppendFailure notRegular(sys::FileType type)
+AppendFailure notRegular(FileType type)
 {
     AppendFailure f;
     f.step = AppendStep::Open;
-    switch (type) {
-    case sys::FileType::Folder:
-        f.problem = AppendProblem::IsFolder;
-        return f;
-    case sys::FileType::Pipe:
-        f.kind = FileKind::Pipe;
-        break;
-    case sys::FileType::Socket:
-        f.kind = FileKind::Socket;
-        break;
-    case sys::FileType::Device:
-        f.kind = FileKind::Device;
-        break;
-    case sys::FileType::Regular:
-    case sys::FileType::Other:
-        break;
-    }
-    f.problem = AppendProblem::NotRegularFile;
+    f.problem = AppendProblem::NotAFile;
+    f.type = type;
     return f;
 }
 
@@ -70,10 +54,10 @@ std::optional<AppendFailure> openAndLock(const QString &path, sys::File &log, bo
     const Clock::time_point deadline =
         Clock::now() + std::chrono::milliseconds(lockWaitMilliseconds);
     for (;;) {
-        sys::FileType type = sys::FileType::Other;
+        FileType type = FileType::Other;
         if (const int error = log.openForAppending(path, type, created))
             return failure(AppendStep::Open, error, path);
-        if (type != sys::FileType::Regular)
+        if (type != FileType::Regular)
             return notRegular(type);
         for (;;) {
             bool taken = false;

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "filetype.h"
 #include "scopedfault.h"
 
 namespace pikodane {
@@ -29,8 +30,7 @@ enum class AppendStep
 enum class AppendProblem
 {
     Other,
-    IsFolder,          // the path names a folder
-    NotRegularFile,    // the path names a terminal, pipe, device, socket or the like
+    NotAFile,          // the path names a folder, terminal, pipe, device, socket or the like
     FolderMissing,     // the folder the file should be in does not exist
     LogNotWritable,    // the file exists and may not be written
     FolderNotWritable, // the file is missing and its folder refuses a new file
@@ -43,15 +43,6 @@ enum class AppendProblem
     InUse,             // another program holds it locked for longer than a save takes
 };
 
-// What the path names when it is not a regular file.
-enum class FileKind
-{
-    Other,
-    Pipe,
-    Device, // a terminal, a disk, /dev/null and the like
-    Socket,
-};
-
 struct AppendFailure
 {
     AppendStep step = AppendStep::Open;
@@ -59,7 +50,7 @@ struct AppendFailure
     // errno, or GetLastError() on Windows; 0 when the system reported no error (a file
     // that is not a regular one, a lock that stayed taken).
     int systemError = 0;
-    FileKind kind = FileKind::Other; // for NotRegularFile
+    FileType type = FileType::Regular; // for NotAFile: what stands at the path
     // True when the file is byte for byte as it was before the append: nothing was
     // written, or what was written has been cut off again. False only when cutting
     // back failed too; then cutBackError says why.

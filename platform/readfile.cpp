@@ -11,37 +11,19 @@
 
 namespace pikodane {
 
-namespace {
-
-ReadProblem problemOfType(sys::FileType type)
-{
-    switch (type) {
-    case sys::FileType::Folder:
-        return ReadProblem::IsFolder;
-    case sys::FileType::Pipe:
-        return ReadProblem::IsPipe;
-    case sys::FileType::Socket:
-        return ReadProblem::IsSocket;
-    case sys::FileType::Regular:
-    case sys::FileType::Device:
-    case sys::FileType::Other:
-        break;
-    }
-    return ReadProblem::IsDevice;
-}
-
-} // namespace
-
 std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes,
                                          QByteArray &contents)
 {
     contents.clear();
     sys::File file;
-    sys::FileType type = sys::FileType::Other;
-    if (const int error = file.openForReading(path, type))
-        return ReadFailure{sys::openProblemOf(error, path), error};
-    if (type != sys::FileType::Regular)
-        return ReadFailure{problemOfType(type), 0};
+    FileType type = FileType::Other;
+    if (const int error = file.openForReading(path, type)) {
+        ReadFailure f{ReadProblem::Other, error};
+        f.problem = sys::openProblemOf(error, path, f.type);
+        return f;
+    }
+    if (type != FileType::Regular)
+        return ReadFailure{ReadProblem::NotAFile, 0, type};
 
     contents.resize(maxBytes);
     qsizetype total = 0;

@@ -3,6 +3,7 @@
 
 #include "systemerror.h"
 #include "systemerror_sort.h"
+#include "systemfile.h"
 
 #include <QFile>
 
@@ -61,11 +62,12 @@ QString systemErrorName(int code)
 
 namespace pikodane::sys {
 
-AppendProblem appendProblemOf(int error, const QString &path)
+AppendProblem appendProblemOf(int error, const QString &path, FileType &type)
 {
     switch (error) {
     case EISDIR:
-        return AppendProblem::IsFolder;
+        type = FileType::Folder;
+        return AppendProblem::NotAFile;
     case ENOENT:
     case ENOTDIR:
         return AppendProblem::FolderMissing;
@@ -93,7 +95,8 @@ AppendProblem appendProblemOf(int error, const QString &path)
     case EFBIG:
         return AppendProblem::TooLarge;
     case ENXIO:
-        return AppendProblem::NotRegularFile;
+        type = FileType::Other;
+        return AppendProblem::NotAFile;
     case ETXTBSY:
     case EWOULDBLOCK: // a lease that another program holds
         return AppendProblem::InUse;
@@ -102,7 +105,7 @@ AppendProblem appendProblemOf(int error, const QString &path)
     }
 }
 
-ReadProblem openProblemOf(int error, const QString &path)
+ReadProblem openProblemOf(int error, const QString &path, FileType &type)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info = {};
@@ -123,13 +126,8 @@ ReadProblem openProblemOf(int error, const QString &path)
         return ReadProblem::FolderNotSearchable;
     case ENXIO: // a socket, or a device without its driver
         if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
-            if (S_ISDIR(info.st_mode))
-                return ReadProblem::IsFolder;
-            if (S_ISFIFO(info.st_mode))
-                return ReadProblem::IsPipe;
-            if (S_ISSOCK(info.st_mode))
-                return ReadProblem::IsSocket;
-            return ReadProblem::IsDevice;
+            type = typeOfMode(info.st_mode);
+            return ReadProblem::NotAFile;
         }
         return ReadProblem::Other;
     case EWOULDBLOCK: // a lease that another program holds

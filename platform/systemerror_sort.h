@@ -15,10 +15,12 @@
 
 namespace pikodane::sys {
 
-// Why an append failed with `error` at `path`, errno or GetLastError().
-[[nodiscard]] AppendProblem appendProblemOf(int error, const QString &path);
-// Why opening the file at `path` for reading failed with `error`.
-[[nodiscard]] ReadProblem openProblemOf(int error, const QString &path);
+// Why an append failed with `error` at `path`, errno or GetLastError(); for NotAFile,
+// `type` says what stands at the path.
+[[nodiscard]] AppendProblem appendProblemOf(int error, const QString &path, FileType &type);
+// Why opening the file at `path` for reading failed with `error`; for NotAFile, `type`
+// says what stands at the path.
+[[nodiscard]] ReadProblem openProblemOf(int error, const QString &path, FileType &type);
 // Why a read of an open regular file failed with `error`: a disk's error, or a file that
 // the system makes up and that refuses a plain read.
 [[nodiscard]] ReadProblem readProblemOf(int error, bool madeUpBySystem);

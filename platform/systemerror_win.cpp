@@ -59,7 +59,7 @@ int codeOf(DWORD error)
 
 } // namespace
 
-AppendProblem appendProblemOf(int error, const QString &path)
+AppendProblem appendProblemOf(int error, const QString &path, FileType &type)
 {
     switch (static_cast<DWORD>(error)) {
     case ERROR_ACCESS_DENIED: {
@@ -71,8 +71,10 @@ AppendProblem appendProblemOf(int error, const QString &path)
             return why == ERROR_FILE_NOT_FOUND ? AppendProblem::FolderNotWritable
                                                : AppendProblem::AccessDenied;
         }
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return AppendProblem::IsFolder;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            type = FileType::Folder;
+            return AppendProblem::NotAFile;
+        }
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
             return AppendProblem::ReadOnlyAttribute;
         return AppendProblem::LogNotWritable;
@@ -97,7 +99,7 @@ AppendProblem appendProblemOf(int error, const QString &path)
     }
 }
 
-ReadProblem openProblemOf(int error, const QString &path)
+ReadProblem openProblemOf(int error, const QString &path, FileType &type)
 {
     switch (static_cast<DWORD>(error)) {
     case ERROR_PATH_NOT_FOUND: {
@@ -113,8 +115,10 @@ ReadProblem openProblemOf(int error, const QString &path)
     case ERROR_ACCESS_DENIED: {
         // Windows says "access denied" for a folder too.
         const DWORD attributes = GetFileAttributesW(nativeName(path).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return ReadProblem::IsFolder;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            type = FileType::Folder;
+            return ReadProblem::NotAFile;
+        }
         return ReadProblem::NoReadPermission;
     }
     case ERROR_SHARING_VIOLATION:

@@ -10,23 +10,14 @@
 // Every call that can fail returns the system's error code, errno or GetLastError(), or 0
 // on success; what it finds out comes back in its reference parameters.
 
+#include "filetype.h"
+
 #include <QString>
 
 #include <memory>
 #include <string>
 
 namespace pikodane::sys {
-
-// What a name, or an open file, turned out to be.
-enum class FileType
-{
-    Regular, // a plain file on a disk
-    Folder,
-    Pipe,
-    Socket,
-    Device, // a terminal, a disk, /dev/null and the like
-    Other,
-};
 
 // One open file. Closing it (the destructor) releases its lock too.
 class File
@@ -86,6 +77,11 @@ private:
     struct Handle;
     std::unique_ptr<Handle> m_handle;
 };
+
+#ifndef _WIN32
+// What a file's mode (st_mode) says it is.
+[[nodiscard]] FileType typeOfMode(unsigned int mode);
+#endif
 
 #ifdef _WIN32
 // The name that Windows is given for `path`: its long form where the path is longer than

@@ -31,21 +31,6 @@ template<typename Call> auto retryOnInterrupt(Call call)
     return result;
 }
 
-FileType typeOf(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return FileType::Regular;
-    if (S_ISDIR(mode))
-        return FileType::Folder;
-    if (S_ISFIFO(mode))
-        return FileType::Pipe;
-    if (S_ISSOCK(mode))
-        return FileType::Socket;
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return FileType::Device;
-    return FileType::Other;
-}
-
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -96,7 +81,7 @@ struct File::Handle
             ::close(opened);
             return error;
         }
-        type = typeOf(info.st_mode);
+        type = typeOfMode(info.st_mode);
         if (type != FileType::Regular) {
             ::close(opened);
             return 0;
@@ -107,6 +92,21 @@ struct File::Handle
         return 0;
     }
 };
+
+FileType typeOfMode(unsigned int mode)
+{
+    if (S_ISREG(mode))
+        return FileType::Regular;
+    if (S_ISDIR(mode))
+        return FileType::Folder;
+    if (S_ISFIFO(mode))
+        return FileType::Pipe;
+    if (S_ISSOCK(mode))
+        return FileType::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileType::Device;
+    return FileType::Other;
+}
 
 File::File()
     : m_handle(std::make_unique<Handle>())
@@ -138,7 +138,7 @@ int File::openForAppending(const QString &path, FileType &type, bool &created)
         // A device is not even opened: opening one can have effects of its own.
         struct stat named = {};
         if (::stat(name.constData(), &named) == 0 && !S_ISREG(named.st_mode)) {
-            type = typeOf(named.st_mode);
+            type = typeOfMode(named.st_mode);
             return S_ISDIR(named.st_mode) ? EISDIR : 0;
         }
         int fd = retryOnInterrupt([&] { return ::open(name.constData(), flags); });
