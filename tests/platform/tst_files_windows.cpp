@@ -18,7 +18,13 @@
 
 #include <string>
 
-#include "win32.h"
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 
 using namespace pikodane::test;
 using namespace Qt::StringLiterals;

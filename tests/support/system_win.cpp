@@ -15,7 +15,13 @@
 
 #include <thread>
 
-#include "win32.h"
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 
 namespace pikodane::test {
 
