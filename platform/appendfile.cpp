@@ -154,9 +154,10 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
 
     qint64 written = 0;
     while (written < data.size()) {
+        const qint64 offset = written;
         qint64 done = 0;
-        const int error = gate::write(log, data.data() + written, data.size() - written, written,
-                                      done, attempted);
+        const int error =
+            gate::write(log, data.data() + offset, data.size() - offset, offset, done, attempted);
         if (error != 0 || done == 0)
             return failed(
                 failure(AppendStep::Write, error != 0 ? error : sys::zeroWriteCode(), path));

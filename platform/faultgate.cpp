@@ -11,7 +11,7 @@
 
 namespace pikodane::gate {
 
-int write(sys::File &file, const char *from, qint64 length, qint64 before, qint64 &written,
+int write(sys::File &file, const char *from, qint64 length, qint64 offset, qint64 &written,
           bool &attempted)
 {
     written = 0;
@@ -21,7 +21,7 @@ int write(sys::File &file, const char *from, qint64 length, qint64 before, qint6
         return file.write(from, length, written);
     }
     // The disk is full after bytesBeforeFailure bytes of the append.
-    const qint64 allowed = fault->bytesBeforeFailure - before;
+    const qint64 allowed = fault->bytesBeforeFailure - offset;
     if (allowed <= 0)
         return sys::diskFullCode();
     const qint64 chunk = std::min(length, allowed);
@@ -46,16 +46,16 @@ int truncate(sys::File &file, qint64 size)
     return fault && fault->cutBackFails ? sys::ioErrorCode() : file.truncate(size);
 }
 
-int read(sys::File &file, char *into, qint64 length, qint64 before, qint64 &got)
+int read(sys::File &file, char *into, qint64 length, qint64 offset, qint64 &got)
 {
     got = 0;
     const std::optional<ReadFault> &fault = ScopedReadFault::current();
     if (!fault)
         return file.read(into, length, got);
     // The read fails with an I/O error after bytesBeforeFailure bytes.
-    if (fault->bytesBeforeFailure <= before)
+    if (fault->bytesBeforeFailure <= offset)
         return sys::ioErrorCode();
-    return file.read(into, std::min<qint64>(length, fault->bytesBeforeFailure - before), got);
+    return file.read(into, std::min<qint64>(length, fault->bytesBeforeFailure - offset), got);
 }
 
 } // namespace pikodane::gate

@@ -7,8 +7,6 @@
 #include <atomic>
 #include <csignal>
 
-#include <signal.h>
-
 namespace pikodane {
 
 namespace {

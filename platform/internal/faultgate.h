@@ -12,15 +12,15 @@
 
 namespace pikodane::gate {
 
-// One write of the append, after `before` of its bytes; `attempted` is set once the system
+// One write of the append, after `offset` of its bytes; `attempted` is set once the system
 // is asked to write.
-int write(sys::File &file, const char *from, qint64 length, qint64 before, qint64 &written,
+int write(sys::File &file, const char *from, qint64 length, qint64 offset, qint64 &written,
           bool &attempted);
 // The append's sync.
 int sync(sys::File &file);
 // The cut-back after a failed append.
 int truncate(sys::File &file, qint64 size);
-// One read of the history's start, after `before` of its bytes.
-int read(sys::File &file, char *into, qint64 length, qint64 before, qint64 &got);
+// One read of the history's start, after `offset` of its bytes.
+int read(sys::File &file, char *into, qint64 length, qint64 offset, qint64 &got);
 
 } // namespace pikodane::gate
