@@ -48,7 +48,9 @@ struct OpenReason
     {
         ReadProblem problem;
         FileType type = FileType::Regular; // for NotAFile
-        // NOLINTNEXTLINE(google-explicit-constructor): the rows name most cases by problem
+        // The rows name most cases by their problem alone.
+        // cppcheck-suppress noExplicitConstructor
+        // NOLINTNEXTLINE(google-explicit-constructor)
         constexpr Case(ReadProblem p, FileType t = FileType::Regular)
             : problem(p)
             , type(t)

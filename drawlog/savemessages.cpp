@@ -98,7 +98,9 @@ struct ProblemText
     {
         AppendProblem problem;
         bool folder = false; // NotAFile: a folder, or anything else that is not a file
-        // NOLINTNEXTLINE(google-explicit-constructor): the rows name most cases by problem
+        // The rows name most cases by their problem alone.
+        // cppcheck-suppress noExplicitConstructor
+        // NOLINTNEXTLINE(google-explicit-constructor)
         constexpr Case(AppendProblem p, bool isFolder = false)
             : problem(p)
             , folder(isFolder)

@@ -133,11 +133,10 @@ void FilesWindowsTest::longPathsWork()
     QFETCH(bool, relative);
     // A working folder of under 248 characters, which Windows still enters, and the
     // history and the log below it, past 259 characters in all.
-    QString working = m_dir->path();
     int depth = 0;
     while (deepFolder(m_dir->path(), depth + 1).size() < 200)
         ++depth;
-    working = deepFolder(m_dir->path(), depth);
+    const QString working = deepFolder(m_dir->path(), depth);
     const QString below = deepFolder(u"."_s, 3).mid(2);
     const QString folder = working + u'/' + below;
     QVERIFY(QDir::toNativeSeparators(folder + u"/data/zenhonsuji.csv"_s).size() > 259);
