@@ -73,6 +73,11 @@ const QStringList folderNotWritable{
     QStringLiteral("保存先のフォルダーに書き込む権限がないため、保存できませんでした。"),
     QStringLiteral("seve.txt を置くフォルダーに、ファイルを作る権限がありません"),
     QStringLiteral("このフォルダーに書き込みの権限を与えてから、もう一度保存してください。")};
+const QStringList notPermitted{
+    QStringLiteral("保存先に書き込む権限がないため、保存できませんでした。"),
+    QStringLiteral("作業フォルダーか seve.txt に書き込む権限がありません"),
+    QStringLiteral("作業フォルダーと seve.txt に書き込みの権限を与えてから、もう一度保存して"
+                   "ください。")};
 const QStringList readOnlyAttribute{
     QStringLiteral("ログファイルが読み取り専用になっているため、保存できませんでした。"),
     QStringLiteral("seve.txt に「読み取り専用」の属性が付いています"),

@@ -65,6 +65,7 @@ extern const QStringList folderNamedLikeLog;
 extern const QStringList folderMissing;
 extern const QStringList logNotWritable;
 extern const QStringList folderNotWritable;
+extern const QStringList notPermitted;      // which of the two lacks it cannot be told
 extern const QStringList readOnlyAttribute; // Windows: the file's read-only attribute
 extern const QStringList notReadable;
 extern const QStringList tooLarge;
