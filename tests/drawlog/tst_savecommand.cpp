@@ -400,9 +400,9 @@ void SaveCommandTest::problemMessages_data()
         << u"保存先のドライブが読み取り専用のため、保存できませんでした。\nファイル："_s + path +
                u"\n理由：ドライブが読み取り専用になっています"_s + code(EROFS) + u"。\n"_s +
                unchanged +
-               u"\nこのフォルダーを、書き込めるドライブ（パソコンの内蔵ディスクなど）に"_s
-               u"フォルダーごとコピーし、コピーしたフォルダーから pikodane を起動し直して"_s
-               u"ください。\nメニューから起動したときは、ホームフォルダーの中に保存します。"_s;
+               u"\nこのフォルダーを書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーし、"_s
+               u"コピーしたフォルダーから pikodane を起動し直してください。\n"_s
+               u"メニューから起動したときは、ホームフォルダーの中に保存します。"_s;
     QTest::newRow("lease held at open")
         << failed(AppendStep::Open, AppendProblem::InUse, EWOULDBLOCK)
         << inUse[0] + u"\nファイル："_s + path + u"\n理由："_s + inUse[1] + code(EWOULDBLOCK) +
