@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 pikodane developers
 // SPDX-License-Identifier: MIT
 
-#include "appendfile.h"
 #include "appsetup.h"
 #include "frmmain.h"
+#include "processsettings.h"
 #include "workingfolder.h"
 
 #include <QApplication>

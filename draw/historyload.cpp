@@ -286,6 +286,7 @@ std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &t
                      : failure->problem == ReadProblem::ReadError ? HistoryErrorKind::ReadFailed
                                                                   : HistoryErrorKind::CannotOpen;
         error.problem = failure->problem;
+        error.fileType = failure->type;
         error.systemError = failure->systemError;
         return error;
     }

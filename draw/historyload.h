@@ -38,6 +38,7 @@ struct HistoryError
                    // TooFewNumbers: the different numbers found; TooLarge: the byte limit
     // CannotOpen, ReadFailed: why, and the system's code (0 where it gave none).
     ReadProblem problem = ReadProblem::Other;
+    FileType fileType = FileType::Regular; // NotAFile: what stands at the path
     int systemError = 0;
     // The first control, format character (bidi marks among them) or lone surrogate of the
     // offending text, which `text` shows as U+FFFD; none where there is none (U+0000, a

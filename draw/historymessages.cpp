@@ -44,7 +44,19 @@ QString reasonLine(const QString &reason, int systemError)
 // file's name, %2 for its folder's. The reason has no final 。: the code may follow.
 struct OpenReason
 {
-    ReadProblem problem;
+    struct Case
+    {
+        ReadProblem problem;
+        FileType type = FileType::Regular; // for NotAFile
+        // The rows name most cases by their problem alone.
+        // cppcheck-suppress noExplicitConstructor
+        // NOLINTNEXTLINE(google-explicit-constructor)
+        constexpr Case(ReadProblem p, FileType t = FileType::Regular)
+            : problem(p)
+            , type(t)
+        {
+        }
+    } key;
     const char16_t *headline;
     const char16_t *reason;
     const char16_t *fix;
@@ -56,12 +68,22 @@ constexpr const char16_t *removeIt =
 constexpr const char16_t *fixLink = u"リンクが実際の履歴ファイルを指すように直してください。";
 
 constexpr OpenReason openReasons[] = {
-    {ReadProblem::IsFolder, cannotOpen, u"%1 がファイルではなく、フォルダーになっています",
+    {{ReadProblem::NotAFile, FileType::Folder},
+     cannotOpen,
+     u"%1 がファイルではなく、フォルダーになっています",
      u"このフォルダーの名前を変えてから、履歴ファイルを置いてください。"},
-    {ReadProblem::IsPipe, cannotOpen, u"%1 がファイルではなく、名前付きパイプになっています",
+    {{ReadProblem::NotAFile, FileType::Pipe},
+     cannotOpen,
+     u"%1 がファイルではなく、名前付きパイプになっています",
      removeIt},
-    {ReadProblem::IsSocket, cannotOpen, u"%1 がファイルではなく、ソケットになっています", removeIt},
-    {ReadProblem::IsDevice, cannotOpen, u"%1 がファイルではなく、デバイスになっています", removeIt},
+    {{ReadProblem::NotAFile, FileType::Socket},
+     cannotOpen,
+     u"%1 がファイルではなく、ソケットになっています",
+     removeIt},
+    {{ReadProblem::NotAFile, FileType::Device},
+     cannotOpen,
+     u"%1 がファイルではなく、デバイスになっています",
+     removeIt},
     {ReadProblem::SystemFile, u"履歴ファイルを読み込めません。",
      u"%1 が、システムが中身を作る特殊なファイル（/proc の中のファイルなど）になっています",
      removeIt},
@@ -83,11 +105,18 @@ constexpr OpenReason openReasons[] = {
      u"原因を取り除いてください。"},
 };
 
-const OpenReason &openReason(ReadProblem problem)
+const OpenReason &openReason(ReadProblem problem, FileType type)
 {
-    const auto *const found =
-        std::find_if(std::begin(openReasons), std::end(openReasons),
-                     [problem](const OpenReason &reason) { return reason.problem == problem; });
+    // Anything that is not a file, a folder, pipe or socket, is told as a device.
+    if (problem == ReadProblem::NotAFile && type != FileType::Folder && type != FileType::Pipe &&
+        type != FileType::Socket)
+        type = FileType::Device;
+    if (problem != ReadProblem::NotAFile)
+        type = FileType::Regular;
+    const auto *const found = std::find_if(
+        std::begin(openReasons), std::end(openReasons), [problem, type](const OpenReason &reason) {
+            return reason.key.problem == problem && reason.key.type == type;
+        });
     return found == std::end(openReasons) ? openReasons[std::size(openReasons) - 1] : *found;
 }
 
@@ -157,7 +186,8 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
     case HistoryErrorKind::CannotOpen:
     case HistoryErrorKind::ReadFailed: {
         const OpenReason &reason = openReason(
-            error.kind == HistoryErrorKind::ReadFailed ? ReadProblem::ReadError : error.problem);
+            error.kind == HistoryErrorKind::ReadFailed ? ReadProblem::ReadError : error.problem,
+            error.fileType);
         return compose(
             QString::fromUtf16(reason.headline),
             {reasonLine(fillIn(reason.reason, {fileName, folderName}), error.systemError),

@@ -94,19 +94,31 @@ constexpr UnsavableText unsavableTexts[] = {
 // code may follow.
 struct ProblemText
 {
-    AppendProblem problem;
+    struct Case
+    {
+        AppendProblem problem;
+        bool folder = false; // NotAFile: a folder, or anything else that is not a file
+        // The rows name most cases by their problem alone.
+        // cppcheck-suppress noExplicitConstructor
+        // NOLINTNEXTLINE(google-explicit-constructor)
+        constexpr Case(AppendProblem p, bool isFolder = false)
+            : problem(p)
+            , folder(isFolder)
+        {
+        }
+    } key;
     const char16_t *cause;
     const char16_t *reason;
     const char16_t *fix;
 };
 
 constexpr ProblemText problemTexts[] = {
-    {AppendProblem::IsFolder,
+    {{AppendProblem::NotAFile, true},
      u"ログファイルと同じ名前のフォルダーがあるため、保存できません"
      u"でした。",
      u"%1 がファイルではなく、フォルダーになっています",
      u"このフォルダーの名前を変えてから、もう一度保存してください。"},
-    {AppendProblem::NotRegularFile,
+    {{AppendProblem::NotAFile, false},
      u"ログファイルが通常のファイルではないため、保存できません"
      u"でした。",
      u"%1 がファイルではなく、%2になっています",
@@ -117,6 +129,22 @@ constexpr ProblemText problemTexts[] = {
      u"ログファイルを置くフォルダーがありません",
      u"作業フォルダーが削除されたか、移動された可能性があります。\n"
      u"フォルダーを確かめてから、pikodane を起動し直してください。"},
+    {AppendProblem::LogNotWritable,
+     u"ログファイルに書き込む権限がないため、保存できません"
+     u"でした。",
+     u"%1 に書き込む権限がありません",
+     u"%1 に書き込みの権限を与えてから、もう一度保存してください。"},
+    {AppendProblem::FolderNotWritable,
+     u"保存先のフォルダーに書き込む権限がないため、保存できません"
+     u"でした。",
+     u"%1 を置くフォルダーに、ファイルを作る権限がありません",
+     u"このフォルダーに書き込みの権限を与えてから、もう一度保存してください。"},
+    {AppendProblem::ReadOnlyAttribute,
+     u"ログファイルが読み取り専用になっているため、保存できません"
+     u"でした。",
+     u"%1 に「読み取り専用」の属性が付いています",
+     u"%1 を右クリックして「プロパティ」を開き、「読み取り専用」のチェックを外してから、"
+     u"もう一度保存してください。"},
     {AppendProblem::AccessDenied, u"保存先に書き込む権限がないため、保存できませんでした。",
      u"作業フォルダーか %1 に書き込む権限がありません",
      u"作業フォルダーと %1 に書き込みの権限を与えてから、もう一度保存してください。"},
@@ -128,7 +156,9 @@ constexpr ProblemText problemTexts[] = {
      u"%1 に読み書きの権限を与えてから、もう一度保存してください。"},
     {AppendProblem::ReadOnly, u"保存先のドライブが読み取り専用のため、保存できませんでした。",
      u"ドライブが読み取り専用になっています",
-     u"書き込めるフォルダーに移ってから、pikodane を起動し直してください。"},
+     u"このフォルダーを書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーし、"
+     u"コピーしたフォルダーから pikodane を起動し直してください。\n"
+     u"メニューから起動したときは、ホームフォルダーの中に保存します。"},
     {AppendProblem::DiskFull, u"ディスクの空き容量が足りないため、保存できませんでした。",
      u"ディスクに空きがありません", u"ディスクの空きを作ってから、もう一度保存してください。"},
     {AppendProblem::TooLarge,
@@ -146,11 +176,14 @@ constexpr ProblemText problemTexts[] = {
      u"原因を取り除いてから、もう一度保存してください。"},
 };
 
-const ProblemText &problemText(AppendProblem problem)
+const ProblemText &problemText(AppendProblem problem, FileType type)
 {
+    const bool folder = problem == AppendProblem::NotAFile && type == FileType::Folder;
     const auto *const found =
         std::find_if(std::begin(problemTexts), std::end(problemTexts),
-                     [problem](const ProblemText &text) { return text.problem == problem; });
+                     [problem, folder](const ProblemText &text) {
+                         return text.key.problem == problem && text.key.folder == folder;
+                     });
     return found == std::end(problemTexts) ? problemTexts[std::size(problemTexts) - 1] : *found;
 }
 
@@ -179,16 +212,18 @@ QString otherCause(AppendStep step)
     return {};
 }
 
-QString kindText(FileKind kind)
+QString kindText(FileType type)
 {
-    switch (kind) {
-    case FileKind::Pipe:
+    switch (type) {
+    case FileType::Pipe:
         return QStringLiteral("名前付きパイプ");
-    case FileKind::Device:
+    case FileType::Device:
         return QStringLiteral("デバイス（端末など）");
-    case FileKind::Socket:
+    case FileType::Socket:
         return QStringLiteral("ソケット");
-    case FileKind::Other:
+    case FileType::Regular:
+    case FileType::Folder:
+    case FileType::Other:
         break;
     }
     return QStringLiteral("特殊なファイル");
@@ -231,8 +266,8 @@ QString appendFailureMessage(const AppendFailure &failure, const QString &logPat
 {
     const QString shown = shownPath(logPath);
     const QString name = QFileInfo(shown).fileName();
-    const ProblemText &text = problemText(failure.problem);
-    const QString kind = kindText(failure.kind);
+    const ProblemText &text = problemText(failure.problem, failure.type);
+    const QString kind = kindText(failure.type);
 
     QStringList lines;
     lines << (text.cause != nullptr ? QString::fromUtf16(text.cause) : otherCause(failure.step));

@@ -5,9 +5,11 @@
 
 #include "appendfile.h"
 
+#include "faultgate.h"
+#include "processsettings.h"
+#include "systemerror_sort.h"
 #include "systemfile.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -19,33 +21,17 @@ AppendFailure failure(AppendStep step, int error, const QString &path)
 {
     AppendFailure f;
     f.step = step;
-    f.problem = sys::appendProblemOf(error, path);
+    f.problem = sys::appendProblemOf(error, path, f.type);
     f.systemError = error;
     return f;
 }
 
-AppendFailure notRegular(sys::FileType type)
+AppendFailure notRegular(FileType type)
 {
     AppendFailure f;
     f.step = AppendStep::Open;
-    switch (type) {
-    case sys::FileType::Folder:
-        f.problem = AppendProblem::IsFolder;
-        return f;
-    case sys::FileType::Pipe:
-        f.kind = FileKind::Pipe;
-        break;
-    case sys::FileType::Socket:
-        f.kind = FileKind::Socket;
-        break;
-    case sys::FileType::Device:
-        f.kind = FileKind::Device;
-        break;
-    case sys::FileType::Regular:
-    case sys::FileType::Other:
-        break;
-    }
-    f.problem = AppendProblem::NotRegularFile;
+    f.problem = AppendProblem::NotAFile;
+    f.type = type;
     return f;
 }
 
@@ -68,12 +54,11 @@ std::optional<AppendFailure> openAndLock(const QString &path, sys::File &log, bo
     const Clock::time_point deadline =
         Clock::now() + std::chrono::milliseconds(lockWaitMilliseconds);
     for (;;) {
-        const sys::Opened opened = log.openForAppending(path);
-        if (opened.error != 0)
-            return failure(AppendStep::Open, opened.error, path);
-        if (opened.type != sys::FileType::Regular)
-            return notRegular(opened.type);
-        created = opened.created;
+        FileType type = FileType::Other;
+        if (const int error = log.openForAppending(path, type, created))
+            return failure(AppendStep::Open, error, path);
+        if (type != FileType::Regular)
+            return notRegular(type);
         for (;;) {
             bool taken = false;
             if (const int error = log.tryLock(taken))
@@ -106,7 +91,7 @@ QByteArrayView lineStartAfter(char last)
 std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView bytes)
 {
     // Declared first, so that it lives until the file is closed.
-    const sys::PoliteEndsHeld politeEndsWait;
+    const PoliteEndsHeld politeEndsWait;
     sys::File log;
     bool created = false;
     if (auto f = openAndLock(path, log, created))
@@ -114,13 +99,18 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
 
     // From here on the lock is held: no other append changes the file until it closes.
     qint64 size = 0;
-    bool wrote = false;
+    // Set before the first write is made: a write that fails may have written part of its
+    // bytes and still say it wrote none, so every failure after it cuts back.
+    bool attempted = false;
+    bool reserving = false;
     const auto failed = [&](AppendFailure f) {
-        const std::optional<AppendFault> &fault = ScopedAppendFault::current();
-        if (wrote) {
-            const int error =
-                fault && fault->cutBackFails ? sys::ioErrorCode() : log.truncate(size);
-            if (error != 0) {
+        if (!attempted && reserving) {
+            // Nothing was written: the file is as it was whether or not the room goes
+            // back, and the next append tries again.
+            static_cast<void>(log.giveBackBeyond(size));
+        }
+        if (attempted) {
+            if (const int error = gate::truncate(log, size)) {
                 f.unchanged = false;
                 f.cutBackError = error;
             } else {
@@ -149,33 +139,32 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
         joined = lineStart.toByteArray().append(bytes);
     const QByteArrayView data = lineStart.isEmpty() ? bytes : QByteArrayView(joined);
 
+    // Room that an append killed after its reservation left behind goes back first, so
+    // that it is neither lost nor counted as this append's. An error here leaves only room
+    // unused; the reservation below says whether the bytes fit.
+    static_cast<void>(log.giveBackBeyond(size));
+
     // A full disk or a size limit shows here, before any byte is written; only where the
     // file system cannot reserve room can a write still fail halfway and need cutting back.
-    int reserveError = 0;
-    if (log.reserve(size, data.size(), reserveError) == sys::Reserved::Failed)
-        return failed(failure(AppendStep::Write, reserveError, path));
+    // A reservation that fails may have got part of the room: failed() gives it back.
+    reserving = true;
+    bool reserved = false;
+    if (const int error = log.reserve(size, data.size(), reserved))
+        return failed(failure(AppendStep::Write, error, path));
 
-    const std::optional<AppendFault> &fault = ScopedAppendFault::current();
     qint64 written = 0;
     while (written < data.size()) {
-        qint64 chunk = data.size() - written;
-        if (fault && fault->step == AppendStep::Write) {
-            const qint64 allowed = fault->bytesBeforeFailure - written;
-            if (allowed <= 0)
-                return failed(failure(AppendStep::Write, sys::diskFullCode(), path));
-            chunk = std::min(chunk, allowed);
-        }
+        const qint64 offset = written;
         qint64 done = 0;
-        const int error = log.write(data.data() + written, chunk, done);
-        wrote = wrote || done > 0;
+        const int error =
+            gate::write(log, data.data() + offset, data.size() - offset, offset, done, attempted);
         if (error != 0 || done == 0)
             return failed(
                 failure(AppendStep::Write, error != 0 ? error : sys::zeroWriteCode(), path));
         written += done;
     }
 
-    const int synced = fault && fault->step == AppendStep::Sync ? sys::ioErrorCode() : log.sync();
-    if (synced != 0)
+    if (const int synced = gate::sync(log))
         return failed(failure(AppendStep::Sync, synced, path));
     return std::nullopt;
 }

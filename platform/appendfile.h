@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "filetype.h"
 #include "scopedfault.h"
 
 namespace pikodane {
@@ -29,24 +30,17 @@ enum class AppendStep
 enum class AppendProblem
 {
     Other,
-    IsFolder,         // the path names a folder
-    NotRegularFile,   // the path names a terminal, pipe, device, socket or the like
-    FolderMissing,    // the folder the file should be in does not exist
-    AccessDenied,     // no permission to create or write it
-    NoReadPermission, // the file may be written but not read (its last byte is read)
-    ReadOnly,         // a read-only file system or medium
-    DiskFull,         // no space left (or over quota)
-    TooLarge,         // the file would pass the size limit of the process or file system
-    InUse,            // another program holds it locked for longer than a save takes
-};
-
-// What the path names when it is not a regular file.
-enum class FileKind
-{
-    Other,
-    Pipe,
-    Device, // a terminal, a disk, /dev/null and the like
-    Socket,
+    NotAFile,          // the path names a folder, terminal, pipe, device, socket or the like
+    FolderMissing,     // the folder the file should be in does not exist
+    LogNotWritable,    // the file exists and may not be written
+    FolderNotWritable, // the file is missing and its folder refuses a new file
+    AccessDenied,      // no permission, and which of the two lacks it cannot be told
+    NoReadPermission,  // the file may be written but not read (its last byte is read)
+    ReadOnlyAttribute, // the file has the read-only attribute (Windows)
+    ReadOnly,          // a read-only file system or medium
+    DiskFull,          // no space left (or over quota)
+    TooLarge,          // the file would pass the size limit of the process or file system
+    InUse,             // another program holds it locked for longer than a save takes
 };
 
 struct AppendFailure
@@ -56,7 +50,7 @@ struct AppendFailure
     // errno, or GetLastError() on Windows; 0 when the system reported no error (a file
     // that is not a regular one, a lock that stayed taken).
     int systemError = 0;
-    FileKind kind = FileKind::Other; // for NotRegularFile
+    FileType type = FileType::Regular; // for NotAFile: what stands at the path
     // True when the file is byte for byte as it was before the append: nothing was
     // written, or what was written has been cut off again. False only when cutting
     // back failed too; then cutBackError says why.
@@ -80,20 +74,22 @@ inline constexpr int lockWaitMilliseconds = 2000;
 // If the file ends in a lone CR, an LF goes first, and if it ends in anything else but
 // LF, a CR LF, so that the bytes start a line of their own; that last byte is the only
 // one ever read.
-// The room for the bytes is reserved on the disk, and the process's file size limit
-// checked, before the first byte is written, so that a full disk or the limit leaves the
-// file untouched even when the program is killed right then. Where the file system
-// cannot reserve room, a write that fails halfway is cut back to the size before the
-// call; a file that the call created is removed again. Nothing before that size is ever
-// rewritten or shortened. SIGTERM, SIGHUP and SIGINT wait until the file is closed.
-// What remains: SIGKILL or a power loss during one write longer than a page can leave
-// the pages written so far; the next append starts its own line after them.
+// The process's file size limit is checked, and the room for the bytes reserved on the
+// disk, before the first byte is written. Where the file system reserves room (ext4,
+// xfs, btrfs, tmpfs; NTFS), a full disk or the limit is found then and leaves the file
+// untouched; where it cannot (ext2, ext3, FUSE passthrough and the like), the full disk
+// is found by the write, and what the call wrote is cut back to the size before it. A
+// reservation that failed, or that a call killed before it wrote left behind, is given
+// back, so that a refused append leaves the disk's free space as it was. After any write
+// that was attempted and failed, the file is cut back, and a file that the call created
+// is removed again. Nothing before that size is ever rewritten or shortened.
+// SIGTERM, SIGHUP and SIGINT wait until the file is closed: a polite end leaves no part
+// of a line. SIGKILL or a power loss during the write can: the kernel may have put part
+// of the bytes into the file, cut where they cross a 4 KiB boundary of the file (even
+// for short bytes), or where the disk ran full on a file system that cannot reserve. The
+// next append starts its own line after such a fragment.
 // Only regular files are written; nothing here waits for a terminal, pipe or device.
 [[nodiscard]] std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView bytes);
-
-// Makes a write past the process's file size limit fail with an error (EFBIG) instead of
-// ending the program (SIGXFSZ). The program calls it once at start; nothing on Windows.
-void ignoreFileSizeLimitSignal();
 
 // A failure that appendToFile makes up on purpose, so that tests can check what
 // happens when a write or a sync fails halfway. Only tests set one.
@@ -105,6 +101,9 @@ struct AppendFault
     // after all bytes are written.
     qint64 bytesBeforeFailure = 0;
     bool cutBackFails = false; // the cut-back after the failure fails as well
+    // For Write: the failing write itself writes those bytes and then reports that it
+    // wrote none, as a failed WriteFile may.
+    bool reportsNoneWritten = false;
 };
 
 // Sets the fault for the appends made while it lives; for tests only.

@@ -5,60 +5,34 @@
 
 #include "readfile.h"
 
+#include "faultgate.h"
+#include "systemerror_sort.h"
 #include "systemfile.h"
 
-#include <algorithm>
-
 namespace pikodane {
-
-namespace {
-
-ReadProblem problemOfType(sys::FileType type)
-{
-    switch (type) {
-    case sys::FileType::Folder:
-        return ReadProblem::IsFolder;
-    case sys::FileType::Pipe:
-        return ReadProblem::IsPipe;
-    case sys::FileType::Socket:
-        return ReadProblem::IsSocket;
-    case sys::FileType::Regular:
-    case sys::FileType::Device:
-    case sys::FileType::Other:
-        break;
-    }
-    return ReadProblem::IsDevice;
-}
-
-} // namespace
 
 std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes,
                                          QByteArray &contents)
 {
     contents.clear();
     sys::File file;
-    const sys::Opened opened = file.openForReading(path);
-    if (opened.error != 0)
-        return ReadFailure{sys::openProblemOf(opened.error, path), opened.error};
-    if (opened.type != sys::FileType::Regular)
-        return ReadFailure{problemOfType(opened.type), 0};
+    FileType type = FileType::Other;
+    if (const int error = file.openForReading(path, type)) {
+        ReadFailure f{ReadProblem::Other, error};
+        f.problem = sys::openProblemOf(error, path, f.type);
+        return f;
+    }
+    if (type != FileType::Regular)
+        return ReadFailure{ReadProblem::NotAFile, 0, type};
 
-    const std::optional<ReadFault> &fault = ScopedReadFault::current();
     contents.resize(maxBytes);
     qsizetype total = 0;
     while (total < maxBytes) {
-        qint64 wanted = maxBytes - total;
-        int error = 0;
         qint64 got = 0;
-        if (fault && fault->bytesBeforeFailure <= total)
-            error = sys::ioErrorCode();
-        else if (fault)
-            wanted = std::min<qint64>(wanted, fault->bytesBeforeFailure - total);
-        if (error == 0)
-            error = file.read(contents.data() + total, wanted, got);
-        if (error != 0) {
+        if (const int error =
+                gate::read(file, contents.data() + total, maxBytes - total, total, got)) {
             contents.clear();
-            return ReadFailure{file.readProblem(error), error};
+            return ReadFailure{sys::readProblemOf(error, file.isMadeUpBySystem()), error};
         }
         if (got == 0)
             break;

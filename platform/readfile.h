@@ -13,6 +13,7 @@
 
 #include <optional>
 
+#include "filetype.h"
 #include "scopedfault.h"
 
 namespace pikodane {
@@ -26,10 +27,7 @@ enum class ReadProblem
     FolderNotSearchable, // a folder on the way may not be opened (no search permission)
     NoReadPermission,    // the file exists but may not be read
     LinkLoop,            // symbolic links that lead round in a circle, or too many of them
-    IsFolder,            // the path names a folder
-    IsPipe,              // a named pipe
-    IsSocket,            // a socket
-    IsDevice,            // a device, such as /dev/null or a terminal
+    NotAFile,            // the path names a folder, pipe, socket or device: see type
     InUse,               // another program holds it locked (Windows)
     ReadError,           // opened, but reading failed
     SystemFile,          // a file the system makes up (under /proc, say) that refuses a plain
@@ -41,6 +39,7 @@ struct ReadFailure
 {
     ReadProblem problem = ReadProblem::Other;
     int systemError = 0; // errno, or GetLastError() on Windows; 0 where the system gave none
+    FileType type = FileType::Regular; // for NotAFile: what stands at the path
 };
 
 // Opens the file at `path` (relative paths are taken from the working folder without ever

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <limits>
 
 #include <fcntl.h>
@@ -31,21 +29,6 @@ template<typename Call> auto retryOnInterrupt(Call call)
     while (result < 0 && errno == EINTR)
         result = call();
     return result;
-}
-
-FileType typeOf(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return FileType::Regular;
-    if (S_ISDIR(mode))
-        return FileType::Folder;
-    if (S_ISFIFO(mode))
-        return FileType::Pipe;
-    if (S_ISSOCK(mode))
-        return FileType::Socket;
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return FileType::Device;
-    return FileType::Other;
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -89,26 +72,41 @@ struct File::Handle
         createdName.clear();
     }
 
-    // Keeps `opened` when it is a regular file.
-    Opened keep(int opened, bool created, const QByteArray &name)
+    // Keeps `opened` when it is a regular file; `type` says what it is.
+    int keep(int opened, bool created, const QByteArray &name, FileType &type)
     {
         struct stat info = {};
         if (::fstat(opened, &info) != 0) {
             const int error = errno;
             ::close(opened);
-            return {error, FileType::Other, false};
+            return error;
         }
-        const FileType type = typeOf(info.st_mode);
+        type = typeOfMode(info.st_mode);
         if (type != FileType::Regular) {
             ::close(opened);
-            return {0, type, false};
+            return 0;
         }
         fd = opened;
         if (created)
             createdName = name;
-        return {0, FileType::Regular, created};
+        return 0;
     }
 };
+
+FileType typeOfMode(unsigned int mode)
+{
+    if (S_ISREG(mode))
+        return FileType::Regular;
+    if (S_ISDIR(mode))
+        return FileType::Folder;
+    if (S_ISFIFO(mode))
+        return FileType::Pipe;
+    if (S_ISSOCK(mode))
+        return FileType::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileType::Device;
+    return FileType::Other;
+}
 
 File::File()
     : m_handle(std::make_unique<Handle>())
@@ -117,38 +115,46 @@ File::File()
 
 File::~File() = default;
 
-Opened File::openForReading(const QString &path)
+int File::openForReading(const QString &path, FileType &type)
 {
     m_handle->close();
+    type = FileType::Other;
     const QByteArray name = QFile::encodeName(path);
     const int fd =
         retryOnInterrupt([&] { return ::open(name.constData(), O_RDONLY | commonFlags); });
     if (fd < 0)
-        return {errno, FileType::Other, false};
-    return m_handle->keep(fd, false, name);
+        return errno;
+    return m_handle->keep(fd, false, name, type);
 }
 
-Opened File::openForAppending(const QString &path)
+int File::openForAppending(const QString &path, FileType &type, bool &created)
 {
     m_handle->close();
+    type = FileType::Other;
+    created = false;
     constexpr int flags = O_RDWR | O_APPEND | commonFlags;
     QByteArray name = QFile::encodeName(path);
     for (int hop = 0; hop < maxLinkHops; ++hop) {
         // A device is not even opened: opening one can have effects of its own.
         struct stat named = {};
-        if (::stat(name.constData(), &named) == 0 && !S_ISREG(named.st_mode))
-            return {S_ISDIR(named.st_mode) ? EISDIR : 0, typeOf(named.st_mode), false};
+        if (::stat(name.constData(), &named) == 0 && !S_ISREG(named.st_mode)) {
+            type = typeOfMode(named.st_mode);
+            return S_ISDIR(named.st_mode) ? EISDIR : 0;
+        }
         int fd = retryOnInterrupt([&] { return ::open(name.constData(), flags); });
         if (fd >= 0)
-            return m_handle->keep(fd, false, name);
+            return m_handle->keep(fd, false, name, type);
         if (errno != ENOENT)
-            return {errno, FileType::Other, false};
+            return errno;
         fd = retryOnInterrupt(
             [&] { return ::open(name.constData(), flags | O_CREAT | O_EXCL, 0666); });
-        if (fd >= 0)
-            return m_handle->keep(fd, true, name);
+        if (fd >= 0) {
+            const int error = m_handle->keep(fd, true, name, type);
+            created = error == 0 && type == FileType::Regular;
+            return error;
+        }
         if (errno != EEXIST)
-            return {errno, FileType::Other, false};
+            return errno;
         // Something appeared at the name: another program created the file (the next
         // round opens it), or the name is a symbolic link to nothing, whose target is the
         // file to create, so that a failed first save can remove what it made.
@@ -161,7 +167,7 @@ Opened File::openForAppending(const QString &path)
             name = next;
         }
     }
-    return {ELOOP, FileType::Other, false};
+    return ELOOP;
 }
 
 int File::tryLock(bool &taken)
@@ -210,40 +216,54 @@ int File::readByte(qint64 offset, char &byte) const
     return n == 1 ? 0 : EIO; // the file was shorter than its size: it changed under the lock
 }
 
-Reserved File::reserve(qint64 size, qint64 length, int &error)
+int File::reserve(qint64 size, qint64 length, bool &reserved)
 {
+    reserved = false;
     // Past the process's file size limit the write would fail with EFBIG halfway.
     struct rlimit limit = {};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        static_cast<rlim_t>(size + length) > limit.rlim_cur) {
-        error = EFBIG;
-        return Reserved::Failed;
-    }
+        static_cast<rlim_t>(size + length) > limit.rlim_cur)
+        return EFBIG;
 #ifdef FALLOC_FL_KEEP_SIZE
     // The blocks are the file's from now on, beyond its end until the write fills them.
     if (retryOnInterrupt([&] {
             return ::fallocate(m_handle->fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size),
                                static_cast<off_t>(length));
-        }) == 0)
-        return Reserved::Done;
+        }) == 0) {
+        reserved = true;
+        return 0;
+    }
     switch (errno) {
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
     case EFBIG:
-        error = errno;
-        return Reserved::Failed;
+        return errno;
     default:
         // A file system that cannot reserve (EOPNOTSUPP): the write shows what is wrong.
-        return Reserved::Unsupported;
+        return 0;
     }
 #else
     static_cast<void>(size);
     static_cast<void>(length);
-    static_cast<void>(error);
-    return Reserved::Unsupported;
+    return 0;
 #endif
+}
+
+int File::giveBackBeyond(qint64 size)
+{
+    struct stat info = {};
+    if (::fstat(m_handle->fd, &info) != 0)
+        return errno;
+    // Blocks past the end are counted in st_blocks; cutting the file to its own size
+    // frees them (ext4, xfs, btrfs, tmpfs) and changes no byte.
+    constexpr qint64 blockUnit = 512;
+    const qint64 block = std::max<qint64>(info.st_blksize, blockUnit);
+    const qint64 needed = (size + block - 1) / block * block;
+    if (static_cast<qint64>(info.st_blocks) * blockUnit <= needed)
+        return 0;
+    return truncate(size);
 }
 
 int File::write(const char *from, qint64 length, qint64 &written)
@@ -283,6 +303,7 @@ int File::sync()
 
 int File::truncate(qint64 size)
 {
+    // Cutting to a size also frees the blocks reserved past it.
     if (retryOnInterrupt([&] { return ::ftruncate(m_handle->fd, static_cast<off_t>(size)); }) != 0)
         return errno;
     return 0;
@@ -300,188 +321,23 @@ int File::removeCreated()
     return ::unlink(name.constData()) == 0 ? 0 : errno;
 }
 
-namespace {
-
-constexpr std::array politeEnds{SIGTERM, SIGHUP, SIGINT};
-
-// The polite end that came while held; 0 for none.
-std::atomic<int> &politeEndThatCame()
+bool File::isMadeUpBySystem() const
 {
-    static std::atomic<int> signal{0};
-    return signal;
-}
-
-extern "C" void notePoliteEnd(int signal)
-{
-    politeEndThatCame().store(signal);
-}
-
-} // namespace
-
-// Handlers rather than a blocked mask: Qt's own threads would take a signal that only
-// this thread blocks, and end the program there.
-struct PoliteEndsHeld::Held
-{
-    std::array<struct sigaction, politeEnds.size()> previous = {};
-    std::array<bool, politeEnds.size()> replaced = {};
-};
-
-PoliteEndsHeld::PoliteEndsHeld()
-    : m_held(std::make_unique<Held>())
-{
-    politeEndThatCame().store(0);
-    struct sigaction note = {};
-    note.sa_handler = notePoliteEnd; // NOLINT(cppcoreguidelines-pro-type-union-access)
-    note.sa_flags = SA_RESTART;
-    sigemptyset(&note.sa_mask);
-    for (std::size_t i = 0; i < politeEnds.size(); ++i) {
-        if (::sigaction(politeEnds[i], nullptr, &m_held->previous[i]) != 0)
-            continue;
-        // A signal the program was told to ignore (as nohup does) stays ignored.
-        if (m_held->previous[i].sa_handler ==
-            SIG_IGN) // NOLINT(cppcoreguidelines-pro-type-union-access)
-            continue;
-        m_held->replaced[i] = ::sigaction(politeEnds[i], &note, nullptr) == 0;
-    }
-}
-
-PoliteEndsHeld::~PoliteEndsHeld()
-{
-    for (std::size_t i = 0; i < politeEnds.size(); ++i) {
-        if (m_held->replaced[i])
-            static_cast<void>(::sigaction(politeEnds[i], &m_held->previous[i], nullptr));
-    }
-    if (const int signal = politeEndThatCame().exchange(0))
-        static_cast<void>(::raise(signal));
-}
-
-AppendProblem appendProblemOf(int error, const QString &path)
-{
-    switch (error) {
-    case EISDIR:
-        return AppendProblem::IsFolder;
-    case ENOENT:
-    case ENOTDIR:
-        return AppendProblem::FolderMissing;
-    case EACCES:
-    case EPERM: {
-        // The last byte is read, so a file that may only be written cannot be appended to.
-        const QByteArray name = QFile::encodeName(path);
-        if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0 &&
-            ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0)
-            return AppendProblem::NoReadPermission;
-        return AppendProblem::AccessDenied;
-    }
-    case EROFS:
-        return AppendProblem::ReadOnly;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return AppendProblem::DiskFull;
-    case EFBIG:
-        return AppendProblem::TooLarge;
-    case ENXIO:
-        return AppendProblem::NotRegularFile;
-    case ETXTBSY:
-    case EWOULDBLOCK: // a lease that another program holds
-        return AppendProblem::InUse;
-    default:
-        return AppendProblem::Other;
-    }
-}
-
-ReadProblem openProblemOf(int error, const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info = {};
-    switch (error) {
-    case ENOENT: // nothing there, unless a link to nothing is
-        if (::lstat(name.constData(), &info) == 0)
-            return ReadProblem::BrokenLink;
-        return ReadProblem::Missing;
-    case ENOTDIR:
-        return ReadProblem::NotAFolder;
-    case ELOOP:
-        return ReadProblem::LinkLoop;
-    case EACCES:
-    case EPERM:
-        // The file itself can be looked at only when every folder on the way may be searched.
-        if (::stat(name.constData(), &info) == 0)
-            return ReadProblem::NoReadPermission;
-        return ReadProblem::FolderNotSearchable;
-    case ENXIO: // a socket, or a device without its driver
-        if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
-            switch (typeOf(info.st_mode)) {
-            case FileType::Folder:
-                return ReadProblem::IsFolder;
-            case FileType::Pipe:
-                return ReadProblem::IsPipe;
-            case FileType::Socket:
-                return ReadProblem::IsSocket;
-            default:
-                return ReadProblem::IsDevice;
-            }
-        }
-        return ReadProblem::Other;
-    case EWOULDBLOCK: // a lease that another program holds
-    case ETXTBSY:
-        return ReadProblem::InUse;
-    default:
-        return ReadProblem::Other;
-    }
-}
-
-ReadProblem File::readProblem(int error) const
-{
-    // A plain file on a disk never answers a read with these: the files that the system
-    // makes up do (/proc/self/mem, /proc/self/pagemap, /proc/kmsg, ...).
-    if (error == EINVAL || error == EWOULDBLOCK)
-        return ReadProblem::SystemFile;
 #ifdef __linux__
-    if (error == EIO) {
-        constexpr std::array systemFileSystems{
-            0x9fa0L,     // proc
-            0x62656572L, // sysfs
-            0x64626720L, // debugfs
-            0x73636673L, // securityfs
-            0x74726163L, // tracefs
-        };
-        struct statfs where = {};
-        if (::fstatfs(m_handle->fd, &where) == 0 &&
-            std::any_of(systemFileSystems.begin(), systemFileSystems.end(),
-                        [&](long type) { return static_cast<long>(where.f_type) == type; }))
-            return ReadProblem::SystemFile;
-    }
+    constexpr std::array systemFileSystems{
+        0x9fa0L,     // proc
+        0x62656572L, // sysfs
+        0x64626720L, // debugfs
+        0x73636673L, // securityfs
+        0x74726163L, // tracefs
+    };
+    struct statfs where = {};
+    return ::fstatfs(m_handle->fd, &where) == 0 &&
+           std::any_of(systemFileSystems.begin(), systemFileSystems.end(),
+                       [&](long type) { return static_cast<long>(where.f_type) == type; });
+#else
+    return false;
 #endif
-    return ReadProblem::ReadError;
-}
-
-int ioErrorCode()
-{
-    return EIO;
-}
-
-int diskFullCode()
-{
-    return ENOSPC;
-}
-
-int zeroWriteCode()
-{
-    return EIO;
 }
 
 } // namespace pikodane::sys
-
-namespace pikodane {
-
-void ignoreFileSizeLimitSignal()
-{
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN; // NOLINT(cppcoreguidelines-pro-type-union-access)
-    sigemptyset(&ignore.sa_mask);
-    static_cast<void>(::sigaction(SIGXFSZ, &ignore, nullptr));
-}
-
-} // namespace pikodane

@@ -11,23 +11,46 @@
 
 #include "win32.h"
 
+using namespace Qt::StringLiterals;
+
 namespace pikodane::sys {
 
 namespace {
-
-// ERROR_DISK_QUOTA_EXCEEDED ("the storage quota was exceeded"), which the Windows SDK
-// defines but MinGW-w64's headers lack.
-constexpr DWORD diskQuotaExceeded = 1295;
 
 int codeOf(DWORD error)
 {
     return static_cast<int>(error);
 }
 
+// The longest path that Windows takes in its plain form, for a folder (MAX_PATH less the
+// 12 characters of an 8.3 name), without a manifest that declares the program long-path
+// aware.
+constexpr qsizetype plainPathLimit = MAX_PATH - 12;
+
+} // namespace
+
+// A path longer than the plain form allows (a working folder deep inside OneDrive, say)
+// goes in its long form, \\?\C:\... or \\?\UNC\server\share\...: absolute, with
+// backslashes only and no "." or ".." parts, which the system takes as it stands. Shorter
+// paths stay as they are, so that they mean what they always meant.
 std::wstring nativeName(const QString &path)
 {
-    return QDir::toNativeSeparators(path).toStdWString();
+    const QString plain = QDir::toNativeSeparators(path);
+    if (plain.size() < plainPathLimit && !QFileInfo(path).isRelative())
+        return plain.toStdWString();
+    const QString full =
+        QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (full.size() < plainPathLimit || full.startsWith(u"\\\\?\\"_s) ||
+        full.startsWith(u"\\\\.\\"_s))
+        return plain.toStdWString();
+    if (full.startsWith(u"\\\\"_s))
+        return (u"\\\\?\\UNC\\"_s + full.mid(2)).toStdWString();
+    if (full.size() >= 3 && full.at(1) == u':' && full.at(2) == u'\\')
+        return (u"\\\\?\\"_s + full).toStdWString();
+    return plain.toStdWString();
 }
+
+namespace {
 
 FileType typeOfHandle(HANDLE handle)
 {
@@ -105,18 +128,18 @@ struct File::Handle
         createdName.clear();
     }
 
-    // Keeps `opened` when it is a plain file on a disk.
-    Opened keep(HANDLE opened, bool created, const std::wstring &name)
+    // Keeps `opened` when it is a plain file on a disk; `type` says what it is.
+    int keep(HANDLE opened, bool created, const std::wstring &name, FileType &type)
     {
-        const FileType type = typeOfHandle(opened);
+        type = typeOfHandle(opened);
         if (type != FileType::Regular) {
             CloseHandle(opened);
-            return {0, type, false};
+            return 0;
         }
         handle = opened;
         if (created)
             createdName = name;
-        return {0, FileType::Regular, created};
+        return 0;
     }
 };
 
@@ -127,9 +150,10 @@ File::File()
 
 File::~File() = default;
 
-Opened File::openForReading(const QString &path)
+int File::openForReading(const QString &path, FileType &type)
 {
     m_handle->close();
+    type = FileType::Other;
     const std::wstring name = nativeName(path);
     // Others may go on reading and writing the file, as an editor that keeps it open does.
     // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which Windows otherwise refuses with
@@ -138,13 +162,15 @@ Opened File::openForReading(const QString &path)
         CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
-        return {codeOf(GetLastError()), FileType::Other, false};
-    return m_handle->keep(opened, false, name);
+        return codeOf(GetLastError());
+    return m_handle->keep(opened, false, name, type);
 }
 
-Opened File::openForAppending(const QString &path)
+int File::openForAppending(const QString &path, FileType &type, bool &created)
 {
     m_handle->close();
+    type = FileType::Other;
+    created = false;
     const std::wstring name = nativeName(path);
     // FILE_APPEND_DATA adds at the end, FILE_WRITE_DATA lets the same handle cut a
     // partial line off again, FILE_READ_DATA reads the last byte. Other copies may open
@@ -155,9 +181,11 @@ Opened File::openForAppending(const QString &path)
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
-        return {codeOf(GetLastError()), FileType::Other, false};
-    const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
-    return m_handle->keep(opened, created, name);
+        return codeOf(GetLastError());
+    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+    const int error = m_handle->keep(opened, made, name, type);
+    created = made && type == FileType::Regular;
+    return error;
 }
 
 int File::tryLock(bool &taken)
@@ -216,26 +244,46 @@ int File::readByte(qint64 offset, char &byte) const
     return done == 1 ? 0 : codeOf(ERROR_HANDLE_EOF); // the file changed under the lock
 }
 
-Reserved File::reserve(qint64 size, qint64 length, int &error)
+int File::reserve(qint64 size, qint64 length, bool &reserved)
 {
+    reserved = false;
     // The clusters are the file's from now on, beyond its end until the write fills them.
     FILE_ALLOCATION_INFO allocation = {};
     allocation.AllocationSize.QuadPart = size + length;
     if (SetFileInformationByHandle(m_handle->handle, FileAllocationInfo, &allocation,
-                                   static_cast<DWORD>(sizeof allocation)))
-        return Reserved::Done;
+                                   static_cast<DWORD>(sizeof allocation))) {
+        reserved = true;
+        return 0;
+    }
     const DWORD code = GetLastError();
     switch (code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case diskQuotaExceeded:
+    case pikodaneDiskQuotaExceeded:
     case ERROR_FILE_TOO_LARGE:
-        error = codeOf(code);
-        return Reserved::Failed;
+        return codeOf(code);
     default:
         // A file system that cannot reserve: the write shows what is wrong.
-        return Reserved::Unsupported;
+        return 0;
     }
+}
+
+int File::giveBackBeyond(qint64 size)
+{
+    FILE_STANDARD_INFO standard = {};
+    if (!GetFileInformationByHandleEx(m_handle->handle, FileStandardInfo, &standard,
+                                      static_cast<DWORD>(sizeof standard)))
+        return codeOf(GetLastError());
+    if (standard.AllocationSize.QuadPart <= size)
+        return 0;
+    // The file system rounds the allocation up to whole clusters again: only the clusters
+    // that the size does not need go back.
+    FILE_ALLOCATION_INFO allocation = {};
+    allocation.AllocationSize.QuadPart = size;
+    if (!SetFileInformationByHandle(m_handle->handle, FileAllocationInfo, &allocation,
+                                    static_cast<DWORD>(sizeof allocation)))
+        return codeOf(GetLastError());
+    return 0;
 }
 
 int File::write(const char *from, qint64 length, qint64 &written)
@@ -247,8 +295,9 @@ int File::write(const char *from, qint64 length, qint64 &written)
     atEnd.Offset = 0xFFFFFFFF;
     atEnd.OffsetHigh = 0xFFFFFFFF;
     DWORD done = 0;
-    // Windows may have written part of a chunk when it fails; the lock keeps every other
-    // copy out, so cutting back removes only what this append added.
+    // A failed WriteFile may have written part of the chunk and still report 0 bytes: the
+    // append cuts back after every write it attempted, and the lock keeps every other copy
+    // out, so cutting back removes only what this append added.
     const BOOL ok = WriteFile(m_handle->handle, from, chunk, &done, &atEnd);
     written = done;
     return ok ? 0 : codeOf(GetLastError());
@@ -267,6 +316,10 @@ int File::truncate(qint64 size)
     if (!SetFileInformationByHandle(m_handle->handle, FileEndOfFileInfo, &end,
                                     static_cast<DWORD>(sizeof end)))
         return codeOf(GetLastError());
+    // A new end of file keeps the clusters reserved beyond it. The bytes are right
+    // whether or not they go back (a file system may refuse to shrink the allocation),
+    // and the next append tries again.
+    static_cast<void>(giveBackBeyond(size));
     return 0;
 }
 
@@ -282,100 +335,9 @@ int File::removeCreated()
     return DeleteFileW(name.c_str()) ? 0 : codeOf(GetLastError());
 }
 
-ReadProblem File::readProblem(int error) const
+bool File::isMadeUpBySystem() const
 {
-    static_cast<void>(error);
-    return ReadProblem::ReadError;
-}
-
-// A Windows program is not ended by a signal: nothing to hold.
-struct PoliteEndsHeld::Held
-{
-};
-
-PoliteEndsHeld::PoliteEndsHeld() = default;
-PoliteEndsHeld::~PoliteEndsHeld() = default;
-
-AppendProblem appendProblemOf(int error, const QString &path)
-{
-    switch (static_cast<DWORD>(error)) {
-    case ERROR_ACCESS_DENIED:
-        // Windows says "access denied" for a folder too.
-        return QFileInfo(path).isDir() ? AppendProblem::IsFolder : AppendProblem::AccessDenied;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-        return AppendProblem::FolderMissing;
-    case ERROR_WRITE_PROTECT:
-        return AppendProblem::ReadOnly;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case diskQuotaExceeded:
-        return AppendProblem::DiskFull;
-    case ERROR_FILE_TOO_LARGE:
-        return AppendProblem::TooLarge;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return AppendProblem::InUse;
-    default:
-        return AppendProblem::Other;
-    }
-}
-
-ReadProblem openProblemOf(int error, const QString &path)
-{
-    switch (static_cast<DWORD>(error)) {
-    case ERROR_PATH_NOT_FOUND: {
-        // Windows says "path not found" also where the folder above is a file.
-        const DWORD attributes = GetFileAttributesW(nativeName(QFileInfo(path).path()).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            return ReadProblem::NotAFolder;
-        return ReadProblem::Missing;
-    }
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-        return ReadProblem::Missing;
-    case ERROR_ACCESS_DENIED: {
-        // Windows says "access denied" for a folder too.
-        const DWORD attributes = GetFileAttributesW(nativeName(path).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return ReadProblem::IsFolder;
-        return ReadProblem::NoReadPermission;
-    }
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return ReadProblem::InUse;
-    case ERROR_CANT_RESOLVE_FILENAME: // symbolic links in a circle
-        return ReadProblem::LinkLoop;
-    case ERROR_DIRECTORY:
-        return ReadProblem::NotAFolder;
-    default:
-        return ReadProblem::Other;
-    }
-}
-
-int ioErrorCode()
-{
-    return codeOf(ERROR_IO_DEVICE);
-}
-
-int diskFullCode()
-{
-    return codeOf(ERROR_DISK_FULL);
-}
-
-int zeroWriteCode()
-{
-    return codeOf(ERROR_WRITE_FAULT);
+    return false; // Windows has no file system of made-up files that a history could name
 }
 
 } // namespace pikodane::sys
-
-namespace pikodane {
-
-void ignoreFileSizeLimitSignal()
-{
-    // Windows has no such signal: a file that cannot grow gives ERROR_FILE_TOO_LARGE.
-}
-
-} // namespace pikodane

@@ -25,6 +25,7 @@ void addFileErrorColumns()
     QTest::addColumn<std::function<bool()>>("make"); // run in an empty working folder
     QTest::addColumn<HistoryErrorKind>("kind");
     QTest::addColumn<ReadProblem>("problem");
+    QTest::addColumn<FileType>("type");          // NotAFile: what stands at the path; else Regular
     QTest::addColumn<QString>("systemError");    // the code's name; empty: none
     QTest::addColumn<bool>("heldToPermissions"); // run without root's permission override
 }
@@ -34,6 +35,7 @@ void checkFileError()
     QFETCH(std::function<bool()>, make);
     QFETCH(HistoryErrorKind, kind);
     QFETCH(ReadProblem, problem);
+    QFETCH(FileType, type);
     QFETCH(QString, systemError);
     QFETCH(bool, heldToPermissions);
 
@@ -60,6 +62,7 @@ void checkFileError()
     QVERIFY(error);
     QCOMPARE(error->kind, kind);
     QCOMPARE(error->problem, problem);
+    QCOMPARE(error->fileType, type);
     QCOMPARE(codeName(error->systemError), systemError);
     QCOMPARE(table.rowCount, 0);
 }

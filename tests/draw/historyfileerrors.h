@@ -15,6 +15,7 @@
 
 Q_DECLARE_METATYPE(pikodane::HistoryErrorKind)
 Q_DECLARE_METATYPE(pikodane::ReadProblem)
+Q_DECLARE_METATYPE(pikodane::FileType)
 
 namespace pikodane::test {
 
@@ -25,7 +26,7 @@ inline const QString historyPath = QStringLiteral("data/zenhonsuji.csv");
 [[nodiscard]] QString codeName(int code);
 
 // The columns of a table of file errors: "make" (std::function<bool()>, makes the case in
-// an empty working folder), "kind", "problem", "systemError" (the code's name; empty:
+// an empty working folder), "kind", "problem", "type", "systemError" (the code's name; empty:
 // none) and "heldToPermissions" (whether the case needs the file permissions to hold).
 void addFileErrorColumns();
 

@@ -303,17 +303,19 @@ void TestHistoryLoad::fileErrors_data()
 
     using K = HistoryErrorKind;
     using P = ReadProblem;
-    QTest::newRow("no data folder") << std::function<bool()>([] { return true; }) << K::Missing
-                                    << P::Missing << codeName(codes::folderMissing) << false;
+    using T = FileType;
+    QTest::newRow("no data folder")
+        << std::function<bool()>([] { return true; }) << K::Missing << P::Missing << T::Regular
+        << codeName(codes::folderMissing) << false;
     QTest::newRow("no file in the data folder")
         << std::function<bool()>([] { return QDir().mkdir(u"data"_s); }) << K::Missing << P::Missing
-        << codeName(codes::fileMissing) << false;
+        << T::Regular << codeName(codes::fileMissing) << false;
     QTest::newRow("a folder") << std::function<bool()>([] { return QDir().mkpath(historyPath); })
-                              << K::CannotOpen << P::IsFolder << codeName(codes::folderReadAsFile)
-                              << false;
+                              << K::CannotOpen << P::NotAFile << T::Folder
+                              << codeName(codes::folderReadAsFile) << false;
     QTest::newRow("data is a file")
         << std::function<bool()>([] { return writeFile(u"data"_s, "1,2,3,4,5,6\r\n"); })
-        << K::CannotOpen << P::NotAFolder << codeName(codes::dataIsAFile) << false;
+        << K::CannotOpen << P::NotAFolder << T::Regular << codeName(codes::dataIsAFile) << false;
 }
 
 void TestHistoryLoad::fileErrors()
@@ -481,9 +483,11 @@ void TestHistoryLoad::messages_data()
         u"zenhonsuji.csv を削除するか名前を変えてから、履歴ファイルを置いてください。\n"_s;
     const QString fixLink = u"リンクが実際の履歴ファイルを指すように直してください。\n"_s;
     const auto opening = [&](P problem, int code, const QString &reason, const QString &action,
-                             const QString &headline = u"履歴ファイルを開けません。"_s) {
+                             const QString &headline = u"履歴ファイルを開けません。"_s,
+                             FileType type = FileType::Regular) {
         HistoryError error{K::CannotOpen, 0, {}, 0};
         error.problem = problem;
+        error.fileType = type;
         error.systemError = code;
         return std::pair{error,
                          headline + u"\nファイル：{file}\n理由："_s + reason + action + again};
@@ -504,21 +508,21 @@ void TestHistoryLoad::messages_data()
                                 u"このフォルダーに履歴ファイルを置いてください。\n"
                                 u"置けば、起動し直さなくても、次に「当たれ！！」を押したときに"
                                 u"読み込みます。"_s;
-    row("a folder",
-        opening(P::IsFolder, 0,
-                u"zenhonsuji.csv がファイルではなく、フォルダーになっています。\n"_s,
-                u"このフォルダーの名前を変えてから、履歴ファイルを置いてください。\n"_s));
+    row("a folder", opening(P::NotAFile, 0,
+                            u"zenhonsuji.csv がファイルではなく、フォルダーになっています。\n"_s,
+                            u"このフォルダーの名前を変えてから、履歴ファイルを置いてください。\n"_s,
+                            u"履歴ファイルを開けません。"_s, FileType::Folder));
     row("a named pipe",
-        opening(P::IsPipe, 0,
-                u"zenhonsuji.csv がファイルではなく、名前付きパイプになっています。\n"_s,
-                removeIt));
-    row("a socket", opening(P::IsSocket, ENXIO,
+        opening(P::NotAFile, 0,
+                u"zenhonsuji.csv がファイルではなく、名前付きパイプになっています。\n"_s, removeIt,
+                u"履歴ファイルを開けません。"_s, FileType::Pipe));
+    row("a socket", opening(P::NotAFile, ENXIO,
                             u"zenhonsuji.csv がファイルではなく、ソケットになっています"
                             u"（{detail}）。\n"_s,
-                            removeIt));
+                            removeIt, u"履歴ファイルを開けません。"_s, FileType::Socket));
     row("a device",
-        opening(P::IsDevice, 0, u"zenhonsuji.csv がファイルではなく、デバイスになっています。\n"_s,
-                removeIt));
+        opening(P::NotAFile, 0, u"zenhonsuji.csv がファイルではなく、デバイスになっています。\n"_s,
+                removeIt, u"履歴ファイルを開けません。"_s, FileType::Device));
     row("a file the system makes up",
         opening(P::SystemFile, EIO,
                 u"zenhonsuji.csv が、システムが中身を作る特殊なファイル（/proc の中のファイル"

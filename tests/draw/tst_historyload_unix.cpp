@@ -46,12 +46,13 @@ void TestHistoryLoadUnix::fileErrors_data()
 
     using K = HistoryErrorKind;
     using P = ReadProblem;
+    using T = FileType;
     const auto dataFolder = [] { return QDir().mkdir(u"data"_s); };
     // Opening a pipe without a writer would wait for one; the window would freeze.
     QTest::newRow("a named pipe") << std::function<bool()>([=] {
         return dataFolder() && ::mkfifo("data/zenhonsuji.csv", 0600) == 0;
-    }) << K::CannotOpen << P::IsPipe
-                                  << QString() << false;
+    }) << K::CannotOpen << P::NotAFile
+                                  << T::Pipe << QString() << false;
     QTest::newRow("a socket") << std::function<bool()>([=] {
         if (!dataFolder())
             return false;
@@ -64,31 +65,31 @@ void TestHistoryLoadUnix::fileErrors_data()
             fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
         ::close(fd);
         return bound;
-    }) << K::CannotOpen << P::IsSocket
-                              << u"ENXIO"_s << false;
+    }) << K::CannotOpen << P::NotAFile
+                              << T::Socket << u"ENXIO"_s << false;
     for (const char *device : {"/dev/null", "/dev/zero"})
         QTest::addRow("a link to %s", device) << std::function<bool()>([=] {
             return dataFolder() && QFile::link(QString::fromLatin1(device), historyPath);
-        }) << K::CannotOpen << P::IsDevice << QString()
-                                              << false;
+        }) << K::CannotOpen << P::NotAFile << T::Device
+                                              << QString() << false;
     QTest::newRow("a link to itself") << std::function<bool()>([=] {
         return dataFolder() && QFile::link(u"zenhonsuji.csv"_s, historyPath);
-    }) << K::CannotOpen << P::LinkLoop << u"ELOOP"_s
-                                      << false;
+    }) << K::CannotOpen << P::LinkLoop << T::Regular
+                                      << u"ELOOP"_s << false;
     QTest::newRow("a link to nothing") << std::function<bool()>([=] {
         return dataFolder() && QFile::link(u"gone.csv"_s, historyPath);
     }) << K::CannotOpen << P::BrokenLink
-                                       << u"ENOENT"_s << false;
+                                       << T::Regular << u"ENOENT"_s << false;
     QTest::newRow("a file without read permission") << std::function<bool()>([] {
         return writeFile(historyPath, records(2)) &&
                QFile::setPermissions(historyPath, QFile::WriteOwner);
-    }) << K::CannotOpen << P::NoReadPermission << u"EACCES"_s
-                                                    << true;
+    }) << K::CannotOpen << P::NoReadPermission << T::Regular
+                                                    << u"EACCES"_s << true;
     QTest::newRow("a data folder without search permission") << std::function<bool()>([] {
         return writeFile(historyPath, records(2)) &&
                QFile::setPermissions(u"data"_s, QFile::ReadOwner | QFile::WriteOwner);
-    }) << K::CannotOpen << P::FolderNotSearchable << u"EACCES"_s
-                                                             << true;
+    }) << K::CannotOpen << P::FolderNotSearchable << T::Regular
+                                                             << u"EACCES"_s << true;
 }
 
 void TestHistoryLoadUnix::fileErrors()

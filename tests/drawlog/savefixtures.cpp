@@ -65,11 +65,24 @@ const QStringList folderMissing{
     QStringLiteral("ログファイルを置くフォルダーがありません"),
     QStringLiteral("作業フォルダーが削除されたか、移動された可能性があります。\n"
                    "フォルダーを確かめてから、pikodane を起動し直してください。")};
+const QStringList logNotWritable{
+    QStringLiteral("ログファイルに書き込む権限がないため、保存できませんでした。"),
+    QStringLiteral("seve.txt に書き込む権限がありません"),
+    QStringLiteral("seve.txt に書き込みの権限を与えてから、もう一度保存してください。")};
+const QStringList folderNotWritable{
+    QStringLiteral("保存先のフォルダーに書き込む権限がないため、保存できませんでした。"),
+    QStringLiteral("seve.txt を置くフォルダーに、ファイルを作る権限がありません"),
+    QStringLiteral("このフォルダーに書き込みの権限を与えてから、もう一度保存してください。")};
 const QStringList notPermitted{
     QStringLiteral("保存先に書き込む権限がないため、保存できませんでした。"),
     QStringLiteral("作業フォルダーか seve.txt に書き込む権限がありません"),
     QStringLiteral("作業フォルダーと seve.txt に書き込みの権限を与えてから、もう一度保存して"
                    "ください。")};
+const QStringList readOnlyAttribute{
+    QStringLiteral("ログファイルが読み取り専用になっているため、保存できませんでした。"),
+    QStringLiteral("seve.txt に「読み取り専用」の属性が付いています"),
+    QStringLiteral("seve.txt を右クリックして「プロパティ」を開き、「読み取り専用」のチェックを"
+                   "外してから、もう一度保存してください。")};
 const QStringList notReadable{
     QStringLiteral("ログファイルを読む権限がないため、保存できませんでした。"),
     QStringLiteral("seve.txt に書き込む権限はありますが、読む権限がありません"),

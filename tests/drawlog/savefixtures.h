@@ -63,7 +63,10 @@ extern const QString unchanged;
 // What a failed save says: its first sentence, its reason (without the code) and its fix.
 extern const QStringList folderNamedLikeLog;
 extern const QStringList folderMissing;
-extern const QStringList notPermitted;
+extern const QStringList logNotWritable;
+extern const QStringList folderNotWritable;
+extern const QStringList notPermitted;      // which of the two lacks it cannot be told
+extern const QStringList readOnlyAttribute; // Windows: the file's read-only attribute
 extern const QStringList notReadable;
 extern const QStringList tooLarge;
 extern const QStringList diskFull;

@@ -8,6 +8,7 @@
 
 #include "appendfile.h"
 #include "lockholder.h"
+#include "processsettings.h"
 #include "savecommand.h"
 #include "savefixtures.h"
 #include "savemessages.h"
@@ -242,7 +243,11 @@ void SaveCommandTest::failureKeepsLog_data()
         << Setup::FolderNamedLikeLog << folderNamedLikeLog << codes::folderWrittenAsLog;
     QTest::newRow("folder missing")
         << Setup::FolderMissing << folderMissing << codes::folderMissing;
-    QTest::newRow("read-only log") << Setup::ReadOnlyLog << notPermitted << codes::readOnlyLog;
+    // Windows keeps a file's lack of write permission as its read-only attribute.
+    QTest::newRow("read-only log")
+        << Setup::ReadOnlyLog
+        << (codes::readOnlyLogIsAnAttribute ? readOnlyAttribute : logNotWritable)
+        << codes::readOnlyLog;
 }
 
 void SaveCommandTest::failureKeepsLog()
@@ -395,7 +400,9 @@ void SaveCommandTest::problemMessages_data()
         << u"保存先のドライブが読み取り専用のため、保存できませんでした。\nファイル："_s + path +
                u"\n理由：ドライブが読み取り専用になっています"_s + code(EROFS) + u"。\n"_s +
                unchanged +
-               u"\n書き込めるフォルダーに移ってから、pikodane を起動し直してください。"_s;
+               u"\nこのフォルダーを書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーし、"_s
+               u"コピーしたフォルダーから pikodane を起動し直してください。\n"_s
+               u"メニューから起動したときは、ホームフォルダーの中に保存します。"_s;
     QTest::newRow("lease held at open")
         << failed(AppendStep::Open, AppendProblem::InUse, EWOULDBLOCK)
         << inUse[0] + u"\nファイル："_s + path + u"\n理由："_s + inUse[1] + code(EWOULDBLOCK) +

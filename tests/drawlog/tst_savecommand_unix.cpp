@@ -8,6 +8,7 @@
 
 #include "appendfile.h"
 #include "filesizelimit.h"
+#include "processsettings.h"
 #include "savecommand.h"
 #include "savefixtures.h"
 #include "testfiles.h"
@@ -39,6 +40,7 @@ enum class Setup
     Terminal,
     Pipe,
     ReadOnlyFolder,
+    UnsearchableFolder,
     WriteOnlyLog,
 };
 
@@ -93,7 +95,11 @@ void SaveCommandUnixTest::failureKeepsLog_data()
     QTest::addColumn<int>("error");            // 0: the reason has no code
 
     const QStringList device = notAFile(QStringLiteral("デバイス（端末など）"));
-    QTest::newRow("read-only folder") << Setup::ReadOnlyFolder << notPermitted << EACCES;
+    QTest::newRow("read-only folder") << Setup::ReadOnlyFolder << folderNotWritable << EACCES;
+    // A folder on the way that may not be searched hides whether the log is there: which
+    // lacks the permission cannot be told.
+    QTest::newRow("folder that may not be searched")
+        << Setup::UnsearchableFolder << notPermitted << EACCES;
     // The save reads the log's last byte: without read permission it says so.
     QTest::newRow("write-only log") << Setup::WriteOnlyLog << notReadable << EACCES;
     // Neither is opened: a terminal or another device is no place for the log, and
@@ -140,6 +146,15 @@ void SaveCommandUnixTest::failureKeepsLog()
         m_dir->restoreWritable(folder);
         path = folder + QStringLiteral("/seve.txt");
         probe = path + QStringLiteral(".probe");
+        break;
+    }
+    case Setup::UnsearchableFolder: {
+        const QString folder = m_dir->filePath(QStringLiteral("closed"));
+        path = folder + QStringLiteral("/seve.txt");
+        QVERIFY(writeFile(path, olderLines));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner));
+        m_dir->restoreWritable(folder);
+        probe = path;
         break;
     }
     case Setup::WriteOnlyLog:

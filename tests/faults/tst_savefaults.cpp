@@ -116,6 +116,9 @@ void SaveFaultsTest::saveFailsHalfway_data()
     QTest::newRow("write fails inside a two-byte character, cut back")
         << true << AppendFault{AppendStep::Write, 3, false} << LogAfter::AsBefore
         << QStringList{cannotWrite, asBefore};
+    QTest::newRow("write fails after bytes it says it did not write, cut back")
+        << true << AppendFault{AppendStep::Write, 20, false, true} << LogAfter::AsBefore
+        << QStringList{cannotWrite, asBefore};
     QTest::newRow("write fails halfway, cut-back fails")
         << true << AppendFault{AppendStep::Write, 20, true} << LogAfter::PartOfLine
         << QStringList{cannotWrite, mayRemain};

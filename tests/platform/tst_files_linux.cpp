@@ -4,7 +4,8 @@
 // The platform layer's append and read where only a POSIX system can set the scene: a
 // log that is a symbolic link to nothing, a log replaced while a save waits for its lock,
 // a lease that another program holds, a log that may be written but not read, and files
-// that the system makes up under /proc.
+// that the system makes up under /proc; and the room on a nearly full disk that a refused
+// save must give back.
 
 #include "appendfile.h"
 #include "readfile.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +25,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace pikodane::test;
@@ -59,6 +64,95 @@ private:
     int m_fd;
 };
 
+// Runs a system command; the output goes into the test's log when it fails.
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool ran = process.waitForFinished(60000) &&
+                     process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ran)
+        qWarning().noquote() << program << arguments.join(u' ') << process.readAll();
+    return ran;
+}
+
+// A small file system of its own, mounted on a folder while this lives.
+class SmallDisk
+{
+public:
+    // `type` is "tmpfs" or a file system that mkfs makes in an image file, mounted through
+    // a loop device; `megabytes` its size.
+    SmallDisk(const QString &type, int megabytes, const QString &image, const QString &folder)
+        : m_folder(folder)
+    {
+        if (type == u"tmpfs"_s) {
+            m_mounted = run(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=%1m"_s.arg(megabytes),
+                                         u"tmpfs"_s, folder});
+            return;
+        }
+        QFile file(image);
+        const bool made = file.open(QIODevice::WriteOnly) && file.resize(qint64{megabytes} << 20);
+        file.close();
+        const QString force = type.startsWith(u"ext"_s) ? u"-F"_s : u"-f"_s;
+        m_mounted = made && run(u"mkfs."_s + type, {u"-q"_s, force, image}) &&
+                    run(u"mount"_s, {u"-o"_s, u"loop"_s, image, folder});
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            static_cast<void>(run(u"umount"_s, {m_folder}));
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    [[nodiscard]] bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+// The bytes free on the file system that holds `path`, for a program without root, once
+// the file systems have settled what they hold (xfs and btrfs count some of it late).
+qint64 freeBytes(const QString &path)
+{
+    ::sync();
+    struct statvfs disk = {};
+    if (::statvfs(QFile::encodeName(path).constData(), &disk) != 0)
+        return -1;
+    return static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
+}
+
+// The bytes the file at `path` holds on its disk, past its end included.
+qint64 allocatedBytes(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<qint64>(info.st_blocks) * 512;
+}
+
+// Fills the file system that holds `folder` up to about `leftFree` bytes, or until it is
+// full where it counts its free space only roughly (btrfs).
+bool fillUpTo(const QString &folder, qint64 leftFree)
+{
+    QFile filler(folder + u"/filler"_s);
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(1 << 16, 'x');
+    // The room that xfs takes ahead for a growing file goes back at each round, so that
+    // the free space stays as it is from here on.
+    for (int round = 0; round < 8 && freeBytes(folder) > 2 * leftFree; ++round) {
+        while (freeBytes(folder) - block.size() > leftFree) {
+            if (filler.write(block) != block.size())
+                break;
+        }
+        if (::fsync(filler.handle()) != 0 || ::ftruncate(filler.handle(), filler.size()) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<AppendFault>)
@@ -79,6 +173,8 @@ private slots:
     void writeOnlyLogLacksReadPermission();
     void systemFileIsNamedSo_data();
     void systemFileIsNamedSo();
+    void refusedSaveGivesTheDiskBack_data();
+    void refusedSaveGivesTheDiskBack();
 
 private:
     [[nodiscard]] QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -228,6 +324,73 @@ void FilesTest::systemFileIsNamedSo()
     QVERIFY(failure);
     QCOMPARE(failure->problem, ReadProblem::SystemFile);
     QVERIFY(contents.isEmpty());
+}
+
+void FilesTest::refusedSaveGivesTheDiskBack_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("megabytes"); // the smallest that mkfs makes, or about
+    QTest::addColumn<bool>("reserves");
+
+    QTest::newRow("ext4") << u"ext4"_s << 32 << true;
+    QTest::newRow("xfs") << u"xfs"_s << 300 << true;
+    QTest::newRow("btrfs") << u"btrfs"_s << 128 << true;
+    QTest::newRow("tmpfs") << u"tmpfs"_s << 8 << true;
+    // Found full while writing, and cut back.
+    QTest::newRow("ext3") << u"ext3"_s << 32 << false;
+    QTest::newRow("ext2") << u"ext2"_s << 32 << false;
+}
+
+void FilesTest::refusedSaveGivesTheDiskBack()
+{
+    QFETCH(QString, type);
+    QFETCH(int, megabytes);
+    QFETCH(bool, reserves);
+    if (::geteuid() != 0)
+        QSKIP("mounting a small file system needs root");
+    if (type != u"tmpfs"_s &&
+        QStandardPaths::findExecutable(u"mkfs."_s + type, {u"/usr/sbin"_s, u"/sbin"_s}).isEmpty())
+        QSKIP(qPrintable(u"mkfs.%1 is not installed"_s.arg(type)));
+    const QString folder = path(u"disk"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const SmallDisk disk(type, megabytes, path(u"disk.img"_s), folder);
+    if (!disk.mounted())
+        QSKIP("this machine cannot mount a small file system (no loop device?)");
+
+    const QString log = folder + u"/seve.txt"_s;
+    QVERIFY(writeFile(log, "hello world"_ba));
+    // Some room left, and a save of a line longer than that: the reservation gets the
+    // rest of the disk before it fails.
+    QVERIFY(fillUpTo(folder, qint64{1} << 20));
+    const qint64 freeBefore = freeBytes(folder);
+    const qint64 heldBefore = allocatedBytes(log);
+    const QByteArray longLine = QByteArray(qint64{4} << 20, '7') + "\r\n";
+
+    const auto refused = pikodane::appendToFile(log, longLine);
+    QVERIFY(refused);
+    QCOMPARE(refused->problem, AppendProblem::DiskFull);
+    QVERIFY(refused->unchanged);
+    QCOMPARE(readFile(log), "hello world"_ba);
+    QCOMPARE(allocatedBytes(log), heldBefore);
+    QCOMPARE(freeBytes(folder), freeBefore);
+
+    if (!reserves)
+        return;
+    // A save killed between its reservation and its write leaves the room it got; the
+    // next save gives it back before it reserves its own.
+    {
+        const Descriptor killed(::open(QFile::encodeName(log).constData(), O_RDWR | O_CLOEXEC));
+        QVERIFY(killed.get() >= 0);
+        QCOMPARE(::fallocate(killed.get(), FALLOC_FL_KEEP_SIZE, 11, 512 << 10), 0);
+    }
+    QVERIFY(freeBytes(folder) < freeBefore);
+    QVERIFY(!pikodane::appendToFile(log, line));
+    QCOMPARE(readFile(log), "hello world\r\n"_ba + line);
+    QCOMPARE(allocatedBytes(log), heldBefore);
+    // The saved line itself may take a block or two (btrfs copies the block it changes).
+    const qint64 lineRoom = qint64{16} << 10;
+    QVERIFY2(freeBytes(folder) >= freeBefore - lineRoom,
+             qPrintable(u"%1 bytes free, %2 before"_s.arg(freeBytes(folder)).arg(freeBefore)));
 }
 
 QTEST_GUILESS_MAIN(FilesTest)

@@ -30,6 +30,7 @@ const int folderReadAsFile = 0; // opened, and then refused by its kind
 const int dataIsAFile = ENOTDIR;
 const int folderWrittenAsLog = EISDIR;
 const int readOnlyLog = EACCES;
+const bool readOnlyLogIsAnAttribute = false;
 const int readFault = EIO;
 const int diskFull = ENOSPC;
 const int syncFault = EIO;

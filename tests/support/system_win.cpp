@@ -15,7 +15,13 @@
 
 #include <thread>
 
-#include "win32.h"
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 
 namespace pikodane::test {
 
@@ -30,6 +36,7 @@ const int folderReadAsFile = 0;
 const int dataIsAFile = ERROR_PATH_NOT_FOUND;
 const int folderWrittenAsLog = ERROR_ACCESS_DENIED;
 const int readOnlyLog = ERROR_ACCESS_DENIED;
+const bool readOnlyLogIsAnAttribute = true;
 const int readFault = ERROR_IO_DEVICE;
 const int diskFull = ERROR_DISK_FULL;
 const int syncFault = ERROR_IO_DEVICE;

@@ -17,6 +17,9 @@ extern const int folderReadAsFile;   // the path names a folder (0: the system g
 extern const int dataIsAFile;        // a folder on the way is a file
 extern const int folderWrittenAsLog; // a save's log is a folder
 extern const int readOnlyLog;        // a save's log may not be written
+// Whether a log that may not be written is one with the read-only attribute (Windows),
+// which the save names as such.
+extern const bool readOnlyLogIsAnAttribute;
 
 // The failures the platform layer's fault hooks make up:
 extern const int readFault;    // ScopedReadFault: the read fails

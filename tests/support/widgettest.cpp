@@ -3,8 +3,8 @@
 
 #include "widgettest.h"
 
-#include "appendfile.h"
 #include "appsetup.h"
+#include "processsettings.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,0 +1,61 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#include "faultgate.h"
+
+#include "appendfile.h"
+#include "readfile.h"
+#include "systemerror_sort.h"
+
+#include <algorithm>
+
+namespace pikodane::gate {
+
+int write(sys::File &file, const char *from, qint64 length, qint64 offset, qint64 &written,
+          bool &attempted)
+{
+    written = 0;
+    const std::optional<AppendFault> &fault = ScopedAppendFault::current();
+    if (!fault || fault->step != AppendStep::Write) {
+        attempted = true;
+        return file.write(from, length, written);
+    }
+    // The disk is full after bytesBeforeFailure bytes of the append.
+    const qint64 allowed = fault->bytesBeforeFailure - offset;
+    if (allowed <= 0)
+        return sys::diskFullCode();
+    const qint64 chunk = std::min(length, allowed);
+    attempted = true;
+    const int error = file.write(from, chunk, written);
+    if (fault->reportsNoneWritten && chunk == allowed) {
+        written = 0;
+        return sys::diskFullCode();
+    }
+    return error;
+}
+
+int sync(sys::File &file)
+{
+    const std::optional<AppendFault> &fault = ScopedAppendFault::current();
+    return fault && fault->step == AppendStep::Sync ? sys::ioErrorCode() : file.sync();
+}
+
+int truncate(sys::File &file, qint64 size)
+{
+    const std::optional<AppendFault> &fault = ScopedAppendFault::current();
+    return fault && fault->cutBackFails ? sys::ioErrorCode() : file.truncate(size);
+}
+
+int read(sys::File &file, char *into, qint64 length, qint64 offset, qint64 &got)
+{
+    got = 0;
+    const std::optional<ReadFault> &fault = ScopedReadFault::current();
+    if (!fault)
+        return file.read(into, length, got);
+    // The read fails with an I/O error after bytesBeforeFailure bytes.
+    if (fault->bytesBeforeFailure <= offset)
+        return sys::ioErrorCode();
+    return file.read(into, std::min<qint64>(length, fault->bytesBeforeFailure - offset), got);
+}
+
+} // namespace pikodane::gate

@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: 2026 pikodane developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// The few calls on the system's files that the append (appendfile.cpp) and the history's
+// read (readfile.cpp) are made of. systemfile_posix.cpp and systemfile_win.cpp implement
+// them; the build picks one. Only the platform layer includes this header.
+//
+// Every call that can fail returns the system's error code, errno or GetLastError(), or 0
+// on success; what it finds out comes back in its reference parameters.
+
+#include "filetype.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace pikodane::sys {
+
+// One open file. Closing it (the destructor) releases its lock too.
+class File
+{
+public:
+    File();
+    ~File();
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+
+    // Opens `path` for reading from its start, never waiting (a named pipe without a
+    // writer, a device), and keeps it open only when `type`, what it turned out to be, is
+    // Regular.
+    int openForReading(const QString &path, FileType &type);
+    // Opens `path` for reading and appending, creating it when it is missing (through a
+    // symbolic link to nothing, the file it names; `created` says so), never waiting, and
+    // keeps it open only when `type` is Regular. Something at the path that is not a
+    // regular file is looked at without being opened.
+    int openForAppending(const QString &path, FileType &type, bool &created);
+
+    // Takes the lock of the whole file for this process, without waiting; `taken` says
+    // whether it was free.
+    int tryLock(bool &taken);
+    // Whether `path` still names this open file: another program may have replaced or
+    // removed it since it was opened.
+    [[nodiscard]] bool isNamedBy(const QString &path) const;
+    int size(qint64 &bytes) const;
+    // Reads up to `length` bytes at the current position; `got` is 0 at the end.
+    int read(char *into, qint64 length, qint64 &got);
+    // Reads the byte at `offset`.
+    int readByte(qint64 offset, char &byte) const;
+    // Makes sure `length` more bytes after `size` fit on the disk and within the size
+    // limits of the file and the process, without changing the file's size. An error
+    // means they do not fit (the room got so far may stay: giveBackBeyond); without one,
+    // `reserved` says whether the room is now the file's, or the file system cannot
+    // reserve and only the write shows whether they fit.
+    int reserve(qint64 size, qint64 length, bool &reserved);
+    // Gives back the room that the file holds beyond `size`, its size, when it holds
+    // more than that size needs: what a reservation that failed halfway got, or what a
+    // save killed between its reservation and its write left behind. Changes no byte.
+    int giveBackBeyond(qint64 size);
+    // One write at the end of the file; `written` may be less than `length`.
+    int write(const char *from, qint64 length, qint64 &written);
+    // Flushes the file's data and size to the medium, and the folder's entry of a file
+    // that this open created.
+    int sync();
+    // Cuts the file back to `size`, and gives back any room reserved beyond it.
+    int truncate(qint64 size);
+    // Removes the file that this open created, if it is still empty and still has the
+    // name it was created under.
+    int removeCreated();
+    // Whether this open file is one that the system makes up (under /proc, say), whose
+    // errors on a read mean that it refuses a plain read, not that a disk failed.
+    [[nodiscard]] bool isMadeUpBySystem() const;
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;
+};
+
+#ifndef _WIN32
+// What a file's mode (st_mode) says it is.
+[[nodiscard]] FileType typeOfMode(unsigned int mode);
+#endif
+
+#ifdef _WIN32
+// The name that Windows is given for `path`: its long form where the path is longer than
+// the plain form takes.
+[[nodiscard]] std::wstring nativeName(const QString &path);
+#endif
+
+} // namespace pikodane::sys
