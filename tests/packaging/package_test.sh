@@ -91,12 +91,16 @@ diff -u "$work/LICENSE.body" "$work/licence" || fail "the licence text differs f
 cmp "$source_dir/example/data/zenhonsuji.csv" "$root/usr/share/pikodane/zenhonsuji.csv" ||
     fail "the sample history differs from example/data/zenhonsuji.csv"
 
-# The AppStream metainfo is valid alone and with the desktop entry it names.
+# The AppStream metainfo is valid alone and with the desktop entry it names. It names its
+# developer with <developer_name>, which every software centre reads; AppStream 1.0
+# (Debian 13) would have <developer id=...><name>, which AppStream 0.16 (Debian 12) does not
+# know, so the two notes of 1.0 about it are let through, and only they.
 check_appstream() {
     local what=$1
     shift
     appstreamcli "$@" --no-net --pedantic >"$work/appstream.log" 2>&1 || true
-    grep -v 'Validation was successful' "$work/appstream.log" | grep . &&
+    grep -vE 'Validation was successful|^ *I: [^ ]+: (developer-name-tag-deprecated|developer-info-missing)$' \
+        "$work/appstream.log" | grep -E '^ *[EWIP]: |[Ff]ailed' &&
         fail "appstreamcli $1 on $what"
     return 0
 }
