@@ -8,10 +8,25 @@
 
 namespace pikodane::bench {
 
+namespace {
+
+// Whether a run stopped early: Google Benchmark 1.8 replaced Run::error_occurred (Debian 12
+// has 1.7) with Run::skipped (Debian 13 has 1.9); only the branch of the library at hand is
+// compiled.
+template<typename R> bool stoppedEarly(const R &run)
+{
+    if constexpr (requires { run.skipped; })
+        return static_cast<bool>(run.skipped);
+    else
+        return run.error_occurred;
+}
+
+} // namespace
+
 void SummaryReporter::ReportRuns(const std::vector<Run> &runs)
 {
     for (const Run &run : runs)
-        if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        if (run.run_type == Run::RT_Iteration && !stoppedEarly(run))
             m_times[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
     ConsoleReporter::ReportRuns(runs);
 }

@@ -13,7 +13,7 @@ namespace pikodane {
 template<typename Fault> class ScopedFault
 {
 public:
-    explicit ScopedFault(Fault fault)
+    explicit ScopedFault(const Fault &fault)
         : m_previous(inForce())
     {
         inForce() = fault;

@@ -13,10 +13,13 @@ PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n)
 PIKODANE_PACKAGE_PACKAGES=(dpkg-dev file)
 PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 strace "${PIKODANE_PACKAGE_PACKAGES[@]}"
     desktop-file-utils lintian appstream locales man-db groff-base)
+# The fuzz build: clang and its sanitizer runtimes. The unversioned names follow the
+# release's own LLVM (14 on Debian 12, 19 on Debian 13), so they suit every release.
+PIKODANE_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The quality gates of scripts/test: the fuzz build, static analysis, the benchmarks and the
-# format check.
-PIKODANE_CHECK_PACKAGES=(clang libclang-rt-14-dev clang-tidy cppcheck libbenchmark-dev libxcb1-dev
-    clang-format)
+# format check. run-clang-tidy comes with clang-tidy, of the same version.
+PIKODANE_CHECK_PACKAGES=("${PIKODANE_FUZZ_PACKAGES[@]}" clang-tidy cppcheck libbenchmark-dev
+    libxcb1-dev clang-format)
 # The Windows build of scripts/windows: the cross compiler, Qt's sources and host tools
 # (apt-get source unpacks with dpkg-source), Wine on a virtual X display for the tests,
 # NSIS and zip for the installer and the zip, Qt's Japanese catalogs for both.

@@ -12,9 +12,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# A display number that no X server here answers on.
+# A display number that no X server here answers on: no socket file, no lock and no
+# abstract socket (which a server also listens on, and which a private /tmp does not hide).
 dead=99
-while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
+while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ] ||
+    grep -q "@/tmp/.X11-unix/X$dead\$" /proc/net/unix 2>/dev/null; do
+    dead=$((dead + 1))
+done
 
 check() {
     local what=$1 status=0

@@ -159,7 +159,8 @@ void CommandsTest::saveWithTheFocusInTheNote()
     fill(*window, {u"5"_s, u"12"_s, u"19"_s, u"23"_s, u"33"_s, u"41"_s}, QString());
     auto *note = window->findChild<QLineEdit *>(u"txtbikou"_s);
     note->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), note);
+    waitForFocus(note);
+    QCOMPARE(QApplication::focusWidget(), note);
     typeJapanese(note, u"こんしゅう"_s, u"今週〜来週"_s);
 
     MessageDriver driver;

@@ -300,7 +300,8 @@ void FrmmainTest::shortcutsFromEveryControl()
 
     auto *target = window->findChild<QWidget *>(focus);
     target->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), target);
+    waitForFocus(target);
+    QCOMPARE(QApplication::focusWidget(), target);
     if (auto *edit = qobject_cast<QLineEdit *>(target))
         QTest::keyClicks(edit, u"12"_s);
 
@@ -323,7 +324,8 @@ void FrmmainTest::shortcutsWhileComposing()
     const auto window = showFreshWindow();
     auto *box = window->findChild<QLineEdit *>(u"txtnumber_2"_s);
     box->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), box);
+    waitForFocus(box);
+    QCOMPARE(QApplication::focusWidget(), box);
     window->setNumber(0, u"7"_s);
     QInputMethodEvent preedit(u"じゅう"_s, {});
     QApplication::sendEvent(box, &preedit);
@@ -486,7 +488,8 @@ void FrmmainTest::twoDigitsShowWhole()
     QCOMPARE(box->font().pointSizeF(), 36.0);
     box->setText(text);
     box->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), box);
+    waitForFocus(box);
+    QCOMPARE(QApplication::focusWidget(), box);
 
     // With the cursor at the start and then at the end, the cursor moves by the full
     // width of the text: the box never scrolled part of it out of view.
@@ -517,7 +520,8 @@ void FrmmainTest::japaneseInputInTheNote()
     const auto window = showFreshWindow();
     auto *note = window->findChild<QLineEdit *>(u"txtbikou"_s);
     note->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), note);
+    waitForFocus(note);
+    QCOMPARE(QApplication::focusWidget(), note);
 
     // An input method first shows the reading, then commits the converted text.
     QInputMethodEvent preedit(u"きょうのよそう"_s, {});

@@ -42,10 +42,16 @@ std::unique_ptr<frmmain> showFreshWindow()
 {
     auto window = std::make_unique<frmmain>();
     window->show();
-    QApplication::setActiveWindow(window.get());
+    window->activateWindow();
     if (!QTest::qWaitForWindowActive(window.get()))
         qWarning("the main window did not become active");
     return window;
+}
+
+void waitForFocus(const QWidget *widget)
+{
+    if (!QTest::qWaitFor([widget] { return QApplication::focusWidget() == widget; }))
+        qWarning("the focus did not move to %s", qPrintable(widget->objectName()));
 }
 
 ButtonLooks grabButtonLooks(frmmain &window)

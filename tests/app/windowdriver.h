@@ -27,6 +27,10 @@ QMap<QString, QRect> expectedGeometry();
 // A fresh, shown and active main window for one test.
 std::unique_ptr<frmmain> showFreshWindow();
 
+// Processes events until `widget` has the keyboard focus, for at most 5 s. The caller then
+// compares QApplication::focusWidget() with it, so that a failure names both widgets.
+void waitForFocus(const QWidget *widget);
+
 // The draw button as it looks with the focus, at rest and pressed, grabbed at the
 // screen's resolution. Leaves the focus on the note box.
 struct ButtonLooks

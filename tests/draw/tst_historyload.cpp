@@ -458,8 +458,8 @@ void TestHistoryLoad::hiddenCharacters()
     QCOMPARE(error->hiddenCharacter ? static_cast<int>(*error->hiddenCharacter) : -1, hidden);
     const QString message = historyErrorMessage(*error, historyPath);
     for (const QChar ch : message)
-        QVERIFY2(ch == u'\n' || !(ch.category() == QChar::Other_Control ||
-                                  ch.category() == QChar::Other_Format),
+        QVERIFY2(ch == u'\n' || (ch.category() != QChar::Other_Control &&
+                                 ch.category() != QChar::Other_Format),
                  qPrintable(QString::number(ch.unicode(), 16)));
     if (hidden >= 0)
         QVERIFY2(message.contains(

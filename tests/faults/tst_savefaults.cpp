@@ -189,7 +189,7 @@ void SaveFaultsTest::saveFailsHalfway()
     }
 
     // Once the fault is gone, saving again adds exactly one line after what is there.
-    QApplication::setActiveWindow(window.get());
+    window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(driver.messages().size(), 1);

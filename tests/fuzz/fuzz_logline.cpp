@@ -166,6 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (savable) {
         check(!encoded.unsavable.has_value(), "a line of savable fields is encoded");
         check(encoded.bytes.endsWith("\r\n"), "the line ends with CR LF");
+        // cppcheck 2.17 takes the CR LF at the end for the only CR; it need not be.
+        // cppcheck-suppress knownConditionTrueFalse
         check(encoded.bytes.count('\n') == 1 && encoded.bytes.count('\r') == 1,
               "exactly one line end");
         check(saved.bytes == encoded.bytes, "the save writes the line's bytes");

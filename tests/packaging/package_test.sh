@@ -17,7 +17,9 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
+# Built under umask 002, Debian's default for an ordinary user (root has 022): the
+# package's modes must not depend on who builds it.
+(umask 002 && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work") >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$work"/pikodane_*.deb)
 metainfo=usr/share/metainfo/io.github.pikodane.pikodane.metainfo.xml
@@ -38,6 +40,19 @@ for wanted in /usr/bin/pikodane \
     grep -qx "$wanted" "$work/files" || fail "$wanted is not in the package"
 done
 grep -vE '^/usr(/|$)' "$work/files" | grep . && fail "files outside /usr"
+
+# Folders are rwxr-xr-x, the program rwxr-xr-x and every other file rw-r--r--, all
+# owned by root, whatever the umask of the build.
+dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' >"$work/modes"
+while read -r mode owner path; do
+    case "$path" in
+        */) wanted=drwxr-xr-x ;;
+        ./usr/bin/pikodane) wanted=-rwxr-xr-x ;;
+        *) wanted=-rw-r--r-- ;;
+    esac
+    [ "$mode" = "$wanted" ] || fail "$path is $mode, not $wanted"
+    [ "$owner" = root/root ] || fail "$path is owned by $owner"
+done <"$work/modes"
 
 # lintian, Debian's package checker, has nothing to say: no error, no warning. As root
 # it adds a line about itself, not about the package.
@@ -76,12 +91,16 @@ diff -u "$work/LICENSE.body" "$work/licence" || fail "the licence text differs f
 cmp "$source_dir/example/data/zenhonsuji.csv" "$root/usr/share/pikodane/zenhonsuji.csv" ||
     fail "the sample history differs from example/data/zenhonsuji.csv"
 
-# The AppStream metainfo is valid alone and with the desktop entry it names.
+# The AppStream metainfo is valid alone and with the desktop entry it names. It names its
+# developer with <developer_name>, which every software centre reads; AppStream 1.0
+# (Debian 13) would have <developer id=...><name>, which AppStream 0.16 (Debian 12) does not
+# know, so the two notes of 1.0 about it are let through, and only they.
 check_appstream() {
     local what=$1
     shift
     appstreamcli "$@" --no-net --pedantic >"$work/appstream.log" 2>&1 || true
-    grep -v 'Validation was successful' "$work/appstream.log" | grep . &&
+    grep -vE 'Validation was successful|^ *I: [^ ]+: (developer-name-tag-deprecated|developer-info-missing)$' \
+        "$work/appstream.log" | grep -E '^ *[EWIP]: |[Ff]ailed' &&
         fail "appstreamcli $1 on $what"
     return 0
 }
@@ -115,6 +134,7 @@ hide_and_build() {
     IFS=: read -ra dirs <<<"$PATH"
     for dir in "${dirs[@]}"; do
         for program in "$dir"/*; do
+            [ -e "$program" ] || continue # an empty folder
             local name=${program##*/}
             [ "$name" = "$hidden" ] || [ -e "$bin/$name" ] || ln -s "$program" "$bin/$name"
         done
