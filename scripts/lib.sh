@@ -11,8 +11,10 @@ PIKODANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
 PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n)
 # What the Debian package is made with: dpkg-shlibdeps finds its libraries, file its programs.
 PIKODANE_PACKAGE_PACKAGES=(dpkg-dev file)
+# The file systems that the test of a refused save's room makes on a loop device: mkfs.ext4
+# and friends (e2fsprogs), mkfs.xfs and mkfs.btrfs.
 PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 strace "${PIKODANE_PACKAGE_PACKAGES[@]}"
-    desktop-file-utils lintian appstream locales man-db groff-base)
+    desktop-file-utils lintian appstream locales man-db groff-base e2fsprogs xfsprogs btrfs-progs)
 # The fuzz build: clang and its sanitizer runtimes. The unversioned names follow the
 # release's own LLVM (14 on Debian 12, 19 on Debian 13), so they suit every release.
 PIKODANE_FUZZ_PACKAGES=(clang libclang-rt-dev)
