@@ -65,6 +65,8 @@ private slots:
     void accepted();
     void refused_data();
     void refused();
+    void fieldColumn_data();
+    void fieldColumn();
     void hugeInputStopsEarly_data();
     void hugeInputStopsEarly();
     void readFailure_data();
@@ -232,6 +234,43 @@ void TestHistoryLoad::refused()
     QCOMPARE(error->line, line);
     QCOMPARE(error->text, text);
     QCOMPARE(table.rowCount, rowsBefore);
+}
+
+void TestHistoryLoad::fieldColumn_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<HistoryErrorKind>("kind");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column"); // 1-based, on its line
+
+    using K = HistoryErrorKind;
+    const QByteArray one = "1,2,3,4,5,6\r\n";
+    QTest::newRow("empty field") << one + "7,8,,10" << K::EmptyField << 2 << 3;
+    QTest::newRow("letter") << one + "7,8,x,10" << K::NotAnInteger << 2 << 3;
+    QTest::newRow("NUL") << one + QByteArray("7,8,9\0,10", 10) << K::NotAnInteger << 2 << 3;
+    QTest::newRow("first field") << QByteArray("x") << K::NotAnInteger << 1 << 1;
+    QTest::newRow("seventh on its line")
+        << QByteArray("1,2,3,4,5,6,x") << K::NotAnInteger << 1 << 7;
+    QTest::newRow("out of range") << one + "1,2,3,4,5,40000" << K::OutOfRange << 2 << 6;
+    QTest::newRow("too long to be a number")
+        << one + "7," + QByteArray(40, '9') << K::OutOfRange << 2 << 2;
+    QTest::newRow("too long, text")
+        << one + "7," + QByteArray(40, 'a') << K::NotAnInteger << 2 << 2;
+}
+
+void TestHistoryLoad::fieldColumn()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(HistoryErrorKind, kind);
+    QFETCH(int, line);
+    QFETCH(int, column);
+
+    HistoryTable table;
+    const auto error = loadHistoryBytes(input, table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, kind);
+    QCOMPARE(error->line, line);
+    QCOMPARE(error->count, column);
 }
 
 void TestHistoryLoad::hugeInputStopsEarly_data()
