@@ -15,6 +15,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <iterator>
 
 // The build sets where the installed example lies, seen from the program's folder.
@@ -96,6 +98,116 @@ bool hasLetter(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isLetter(); });
 }
 
+// The texts of a history that was read but cannot be drawn from, per case: the cause, then
+// what the user can do. %1 stands for the line, %2 for the offending text, %3 for the error's
+// count, %4 for the count plus one, %5 for the size limit and %6 for the most draws read.
+// A no-break space keeps a number with its counter.
+enum class TextCase
+{
+    Utf16,
+    EmptyField,
+    NotAnInteger,
+    Header, // a field with letters in the first line
+    OutOfRange,
+    EndsInsideRecord,
+    TooManyRecords,
+    TooLarge,
+    NoRecords,
+    TooFewNumbers,
+};
+
+struct ErrorText
+{
+    TextCase textCase;
+    const char16_t *cause;
+    std::array<const char16_t *, 3> fix; // unused entries are null
+};
+
+constexpr const char16_t *writeHalfWidth = u"数字は半角の整数で書き、カンマで区切ってください。";
+constexpr const char16_t *notAllowed =
+    u"全角の数字・カンマ・空白、小数、引用符（\"）は使えません。";
+
+constexpr ErrorText errorTexts[] = {
+    {TextCase::Utf16,
+     u"履歴ファイルが UTF-16（Unicode テキスト）で保存されているため、読み込めません。",
+     {u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。"}},
+    {TextCase::EmptyField,
+     u"履歴ファイルの %1\u00A0行目の %3\u00A0列目に、数字がありません。",
+     {u"数字を書き込むか、余分なカンマを消してください。"}},
+    {TextCase::NotAnInteger,
+     u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。",
+     {writeHalfWidth, notAllowed}},
+    {TextCase::Header,
+     u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。",
+     {u"見出しの行（「本数字1」など）は書かないでください。", writeHalfWidth, notAllowed}},
+    {TextCase::OutOfRange,
+     u"履歴ファイルの %1\u00A0行目の「%2」は、読み込める範囲（-32768～32767）の外にあります。",
+     {u"ロトの当選番号は 1～43 です。", u"正しい番号に直してください。"}},
+    {TextCase::EndsInsideRecord,
+     u"履歴ファイルの最後の回「%2」（%1\u00A0行目）は、数字が %3\u00A0個しかありません"
+     u"（1\u00A0回分は 6\u00A0個）。",
+     {u"足りない数字を書き足すか、その回を消してください。"}},
+    {TextCase::TooManyRecords,
+     u"履歴ファイルの当選番号が %3\u00A0回分を超えています。",
+     {u"%4\u00A0回目の当選番号は、%1\u00A0行目の「%2」から始まります。",
+      u"古い回（ファイルの先頭の行）から削除してください。"}},
+    {TextCase::TooLarge,
+     u"履歴ファイルが大きすぎます（%5 を超えています）。",
+     {u"読み込めるのは %6\u00A0回分までです。",
+      u"中身が当選番号の履歴か確かめ、余分な空白や空行を削除してください。"}},
+    {TextCase::NoRecords,
+     u"履歴ファイルに当選番号が 1\u00A0回分もないため、抽選できません。",
+     {u"1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを半角数字とカンマで書いてください"
+      u"（例：5,10,19,23,29,37）。"}},
+    {TextCase::TooFewNumbers,
+     u"履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が %3\u00A0種類しかありません。",
+     {u"見つかった数字：%2",
+      u"数字が 6\u00A0種類以上になるように、当選番号を書き足してください。"}},
+};
+
+TextCase textCaseOf(const HistoryError &error)
+{
+    switch (error.kind) {
+    case HistoryErrorKind::Utf16:
+        return TextCase::Utf16;
+    case HistoryErrorKind::EmptyField:
+        return TextCase::EmptyField;
+    case HistoryErrorKind::NotAnInteger:
+        return error.line == 1 && hasLetter(error.text) ? TextCase::Header : TextCase::NotAnInteger;
+    case HistoryErrorKind::OutOfRange:
+        return TextCase::OutOfRange;
+    case HistoryErrorKind::EndsInsideRecord:
+        return TextCase::EndsInsideRecord;
+    case HistoryErrorKind::TooManyRecords:
+        return TextCase::TooManyRecords;
+    case HistoryErrorKind::TooLarge:
+        return TextCase::TooLarge;
+    case HistoryErrorKind::TooFewNumbers:
+        return error.count == 0 ? TextCase::NoRecords : TextCase::TooFewNumbers;
+    case HistoryErrorKind::Missing:
+    case HistoryErrorKind::CannotOpen:
+    case HistoryErrorKind::ReadFailed:
+        break;
+    }
+    return TextCase::NotAnInteger;
+}
+
+const ErrorText &errorText(TextCase textCase)
+{
+    const auto *const found =
+        std::find_if(std::begin(errorTexts), std::end(errorTexts),
+                     [textCase](const ErrorText &text) { return text.textCase == textCase; });
+    return found == std::end(errorTexts) ? errorTexts[0] : *found;
+}
+
+// A byte limit as the user reads it: in megabytes where it is a whole number of them.
+QString sizeLimitText(qint64 bytes)
+{
+    constexpr int megabyte = 1 << 20;
+    return bytes % megabyte == 0 ? shownNumber(bytes / megabyte) + QStringLiteral("\u00A0MB")
+                                 : shownNumber(bytes) + QStringLiteral("\u00A0バイト");
+}
+
 } // namespace
 
 QString sampleHistoryPath()
@@ -111,7 +223,7 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
 {
     // One line a sentence, short enough for the message box never to break it, and the
     // path on a line of its own: joined in, never substituted, so that a path holding "%2"
-    // cannot take in later arguments. A no-break space keeps a number with its counter.
+    // cannot take in later arguments.
     const QString shown = shownPath(path);
     const QFileInfo info(shown);
     const QString fileName = info.fileName();
@@ -123,17 +235,6 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
     const auto compose = [&](const QString &cause, const QStringList &more) {
         return QStringList{cause, fileLine}.join(u'\n') + u'\n' + more.join(u'\n') + u'\n' + again;
     };
-    const QString line = shownNumber(error.line);
-    const QString count = shownNumber(error.count);
-    // Where the records ran out of step with the lines: the line where that began.
-    QStringList outOfStep;
-    if (error.unevenLine != 0 && error.unevenLine < error.line)
-        outOfStep = {
-            QStringLiteral("数字が 6\u00A0個でない最初の行は、%1\u00A0行目です（%2\u00A0個）。")
-                .arg(shownNumber(error.unevenLine), shownNumber(error.unevenLineCount)),
-            QStringLiteral("そこから後は、回と行がずれています。"),
-            QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを書いてください"
-                           "（ボーナス数字は書きません）。")};
     switch (error.kind) {
     case HistoryErrorKind::Missing: {
         // Say where it looked: the folder depends on where the program was started.
@@ -163,100 +264,59 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
             {reasonLine(fillIn(reason.reason, {fileName, folderName}), error.systemError),
              fillIn(reason.fix, {fileName, folderName})});
     }
-    case HistoryErrorKind::Utf16:
-        return compose(
-            QStringLiteral("履歴ファイルが UTF-16（Unicode テキスト）で保存されているため、"
-                           "読み込めません。"),
-            {QStringLiteral("表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直して"
-                            "ください。")});
-    case HistoryErrorKind::EmptyField:
-        return compose(
-            QStringLiteral("履歴ファイルの %1\u00A0行目の %2\u00A0列目に、数字がありません。")
-                .arg(line, count),
-            {QStringLiteral("数字を書き込むか、余分なカンマを消してください。")});
-    case HistoryErrorKind::NotAnInteger: {
-        if (const auto hidden = error.hiddenCharacter) {
-            const QString cause =
-                QStringLiteral("履歴ファイルの %1\u00A0行目の欄に、目に見えない文字（%2）が"
+    default:
+        break;
+    }
+
+    const QString line = shownNumber(error.line);
+    const QString count = shownNumber(error.count);
+    const QString next = shownNumber(error.count + 1);
+    const QString limit = sizeLimitText(error.count);
+    const QString maxRows = shownNumber(HistoryTable::maxRows);
+    const std::initializer_list<QStringView> args{line, error.text, count, next, limit, maxRows};
+    const ErrorText &text = errorText(textCaseOf(error));
+    QString cause = fillIn(text.cause, args);
+    QStringList more;
+    for (const char16_t *fix : text.fix)
+        if (fix != nullptr)
+            more << fillIn(fix, args);
+
+    // A hidden character cannot be quoted: the field is named by its code instead.
+    if (error.kind == HistoryErrorKind::NotAnInteger && error.hiddenCharacter) {
+        const char32_t hidden = *error.hiddenCharacter;
+        cause = QStringLiteral("履歴ファイルの %1\u00A0行目の欄に、目に見えない文字（%2）が"
                                "あります。")
-                    .arg(line, codePointText(*hidden));
-            // A control character in the first line: most likely no text file at all.
-            if (error.line == 1 && QChar::category(*hidden) == QChar::Other_Control)
-                return compose(
-                    cause,
-                    {QStringLiteral("履歴ファイルがテキスト（CSV）ではない可能性があります。"),
-                     QStringLiteral("表計算ソフトのブック（.xlsx）などは、そのままでは読み込め"
-                                    "ません。"),
-                     QStringLiteral("表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直して"
-                                    "ください。")});
-            return compose(cause,
-                           {QStringLiteral("その欄を消して、半角数字で書き直してください。")});
-        }
-        QStringList more;
-        if (error.line == 1 && hasLetter(error.text))
-            more << QStringLiteral("見出しの行（「本数字1」など）は書かないでください。");
-        more << QStringLiteral("数字は半角の整数で書き、カンマで区切ってください。")
-             << QStringLiteral("全角の数字・カンマ・空白、小数、引用符（\"）は使えません。");
-        return compose(
-            QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。")
-                .arg(line, error.text),
-            more);
-    }
-    case HistoryErrorKind::OutOfRange:
-        return compose(QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、読み込める範囲"
-                                      "（-32768～32767）の外にあります。")
-                           .arg(line, error.text),
-                       {QStringLiteral("ロトの当選番号は 1～43 です。"),
-                        QStringLiteral("正しい番号に直してください。")});
-    case HistoryErrorKind::EndsInsideRecord:
-        return compose(
-            QStringLiteral("履歴ファイルの最後の回「%1」（%2\u00A0行目）は、数字が "
-                           "%3\u00A0個しかありません（1\u00A0回分は 6\u00A0個）。")
-                .arg(error.text, line, count),
-            outOfStep.isEmpty()
-                ? QStringList{QStringLiteral("足りない数字を書き足すか、その回を消してください。")}
-                : outOfStep);
-    case HistoryErrorKind::TooManyRecords: {
-        QStringList more{
-            QStringLiteral("%1\u00A0回目の当選番号は、%2\u00A0行目の「%3」から始まります。")
-                .arg(shownNumber(error.count + 1), line, error.text)};
-        if (outOfStep.isEmpty())
-            more << QStringLiteral("古い回（ファイルの先頭の行）から削除してください。");
+                    .arg(line, codePointText(hidden));
+        // A control character in the first line: most likely no text file at all.
+        if (error.line == 1 && QChar::category(hidden) == QChar::Other_Control)
+            more = QStringList{
+                QStringLiteral("履歴ファイルがテキスト（CSV）ではない可能性があります。"),
+                QStringLiteral("表計算ソフトのブック（.xlsx）などは、そのままでは読み込め"
+                               "ません。"),
+                QStringLiteral("表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直して"
+                               "ください。")};
         else
-            more << outOfStep
-                 << QStringLiteral("それでも %1\u00A0回分を超えるときは、古い回（ファイルの"
-                                   "先頭の行）から削除してください。")
-                        .arg(count);
-        return compose(
-            QStringLiteral("履歴ファイルの当選番号が %1\u00A0回分を超えています。").arg(count),
-            more);
+            more = QStringList{QStringLiteral("その欄を消して、半角数字で書き直してください。")};
     }
-    case HistoryErrorKind::TooLarge: {
-        constexpr int megabyte = 1 << 20;
-        const QString limit = error.count % megabyte == 0
-                                  ? shownNumber(error.count / megabyte) + QStringLiteral("\u00A0MB")
-                                  : count + QStringLiteral("\u00A0バイト");
-        return compose(
-            QStringLiteral("履歴ファイルが大きすぎます（%1 を超えています）。").arg(limit),
-            {QStringLiteral("読み込めるのは %1\u00A0回分までです。")
-                 .arg(shownNumber(HistoryTable::maxRows)),
-             QStringLiteral("中身が当選番号の履歴か確かめ、余分な空白や空行を削除してください。")});
+
+    // Where the records ran out of step with the lines: the line where that began.
+    if (error.unevenLine != 0 && error.unevenLine < error.line) {
+        const QStringList outOfStep{
+            QStringLiteral("数字が 6\u00A0個でない最初の行は、%1\u00A0行目です（%2\u00A0個）。")
+                .arg(shownNumber(error.unevenLine), shownNumber(error.unevenLineCount)),
+            QStringLiteral("そこから後は、回と行がずれています。"),
+            QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを書いてください"
+                           "（ボーナス数字は書きません）。")};
+        if (error.kind == HistoryErrorKind::EndsInsideRecord)
+            more = outOfStep;
+        else if (error.kind == HistoryErrorKind::TooManyRecords)
+            more = QStringList{more.front()}
+                   << outOfStep
+                   << QStringLiteral("それでも %1\u00A0回分を超えるときは、古い回（ファイルの"
+                                     "先頭の行）から削除してください。")
+                          .arg(count);
     }
-    case HistoryErrorKind::TooFewNumbers:
-        if (error.count == 0)
-            return compose(
-                QStringLiteral("履歴ファイルに当選番号が 1\u00A0回分もないため、抽選できません。"),
-                {QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを半角数字と"
-                                "カンマで書いてください（例：5,10,19,23,29,37）。")});
-        return compose(QStringLiteral("履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が "
-                                      "%1\u00A0種類しかありません。")
-                           .arg(count),
-                       {QStringLiteral("見つかった数字：%1").arg(error.text),
-                        QStringLiteral("数字が 6\u00A0種類以上になるように、当選番号を書き足して"
-                                       "ください。")});
-    }
-    return compose(QStringLiteral("履歴ファイルを読み込めません。"),
-                   {QStringLiteral("原因を取り除いてください。")});
+    return compose(cause, more);
 }
 
 } // namespace pikodane
