@@ -3,7 +3,7 @@
 
 #include "frmmain.h"
 
-#include "appsetup.h"
+#include "fonts.h"
 #include "drawcommand.h"
 #include "flatfacebutton.h"
 #include "savecommand.h"
