@@ -100,18 +100,22 @@ bool hasLetter(const QString &text)
 
 // The texts of a history that was read but cannot be drawn from, per case: the cause, then
 // what the user can do. %1 stands for the line, %2 for the offending text, %3 for the error's
-// count, %4 for the count plus one, %5 for the size limit and %6 for the most draws read.
+// count (for a field: its column), %4 for the count plus one, %5 for the size limit, %6 for
+// the most draws read and %7 for the code of a hidden character.
 // A no-break space keeps a number with its counter.
 enum class TextCase
 {
     Utf16,
     EmptyField,
     NotAnInteger,
-    Header, // a field with letters in the first line
-    OutOfRange,
+    Header,  // a field with letters in the first line
+    Hidden,  // a field holding a character that cannot be shown: named by its code
+    NotText, // a control character in the first line: most likely no text file at all
+    NumberTooLarge,
+    NumberTooSmall,
     EndsInsideRecord,
     TooManyRecords,
-    TooLarge,
+    FileTooLarge,
     NoRecords,
     TooFewNumbers,
 };
@@ -140,9 +144,22 @@ constexpr ErrorText errorTexts[] = {
     {TextCase::Header,
      u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。",
      {u"見出しの行（「本数字1」など）は書かないでください。", writeHalfWidth, notAllowed}},
-    {TextCase::OutOfRange,
-     u"履歴ファイルの %1\u00A0行目の「%2」は、読み込める範囲（-32768～32767）の外にあります。",
-     {u"ロトの当選番号は 1～43 です。", u"正しい番号に直してください。"}},
+    {TextCase::Hidden,
+     u"履歴ファイルの %1\u00A0行目の %3\u00A0列目に、目に見えない文字（%7）があります。",
+     {u"その数字を消して、半角数字で書き直してください。"}},
+    {TextCase::NotText,
+     u"履歴ファイルがテキスト（CSV）ではないため、読み込めません。",
+     {u"1\u00A0行目に、文字ではないデータ（%7）があります。",
+      u"表計算ソフトのブック（.xlsx）などは、そのままでは読み込めません。",
+      u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。"}},
+    // The history's numbers are drawn as they are, whatever they are: only what does not fit
+    // a cell is refused.
+    {TextCase::NumberTooLarge,
+     u"履歴ファイルの %1\u00A0行目の「%2」は、大きすぎて読み込めません。",
+     {u"ロトの当選番号は 1～43 です。", u"正しい数字に直してください。"}},
+    {TextCase::NumberTooSmall,
+     u"履歴ファイルの %1\u00A0行目の「%2」は、小さすぎて読み込めません。",
+     {u"ロトの当選番号は 1～43 です。", u"正しい数字に直してください。"}},
     {TextCase::EndsInsideRecord,
      u"履歴ファイルの最後の回「%2」（%1\u00A0行目）は、数字が %3\u00A0個しかありません"
      u"（1\u00A0回分は 6\u00A0個）。",
@@ -151,7 +168,7 @@ constexpr ErrorText errorTexts[] = {
      u"履歴ファイルの当選番号が %3\u00A0回分を超えています。",
      {u"%4\u00A0回目の当選番号は、%1\u00A0行目の「%2」から始まります。",
       u"古い回（ファイルの先頭の行）から削除してください。"}},
-    {TextCase::TooLarge,
+    {TextCase::FileTooLarge,
      u"履歴ファイルが大きすぎます（%5 を超えています）。",
      {u"読み込めるのは %6\u00A0回分までです。",
       u"中身が当選番号の履歴か確かめ、余分な空白や空行を削除してください。"}},
@@ -173,15 +190,20 @@ TextCase textCaseOf(const HistoryError &error)
     case HistoryErrorKind::EmptyField:
         return TextCase::EmptyField;
     case HistoryErrorKind::NotAnInteger:
+        if (error.hiddenCharacter)
+            return error.line == 1 &&
+                           QChar::category(*error.hiddenCharacter) == QChar::Other_Control
+                       ? TextCase::NotText
+                       : TextCase::Hidden;
         return error.line == 1 && hasLetter(error.text) ? TextCase::Header : TextCase::NotAnInteger;
     case HistoryErrorKind::OutOfRange:
-        return TextCase::OutOfRange;
+        return error.text.startsWith(u'-') ? TextCase::NumberTooSmall : TextCase::NumberTooLarge;
     case HistoryErrorKind::EndsInsideRecord:
         return TextCase::EndsInsideRecord;
     case HistoryErrorKind::TooManyRecords:
         return TextCase::TooManyRecords;
     case HistoryErrorKind::TooLarge:
-        return TextCase::TooLarge;
+        return TextCase::FileTooLarge;
     case HistoryErrorKind::TooFewNumbers:
         return error.count == 0 ? TextCase::NoRecords : TextCase::TooFewNumbers;
     case HistoryErrorKind::Missing:
@@ -273,7 +295,10 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
     const QString next = shownNumber(error.count + 1);
     const QString limit = sizeLimitText(error.count);
     const QString maxRows = shownNumber(HistoryTable::maxRows);
-    const std::initializer_list<QStringView> args{line, error.text, count, next, limit, maxRows};
+    const QString hidden =
+        error.hiddenCharacter ? codePointText(*error.hiddenCharacter) : QString();
+    const std::initializer_list<QStringView> args{line,  error.text, count, next,
+                                                  limit, maxRows,    hidden};
     const ErrorText &text = errorText(textCaseOf(error));
     QString cause = fillIn(text.cause, args);
     QStringList more;
@@ -281,40 +306,26 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
         if (fix != nullptr)
             more << fillIn(fix, args);
 
-    // A hidden character cannot be quoted: the field is named by its code instead.
-    if (error.kind == HistoryErrorKind::NotAnInteger && error.hiddenCharacter) {
-        const char32_t hidden = *error.hiddenCharacter;
-        cause = QStringLiteral("履歴ファイルの %1\u00A0行目の欄に、目に見えない文字（%2）が"
-                               "あります。")
-                    .arg(line, codePointText(hidden));
-        // A control character in the first line: most likely no text file at all.
-        if (error.line == 1 && QChar::category(hidden) == QChar::Other_Control)
-            more = QStringList{
-                QStringLiteral("履歴ファイルがテキスト（CSV）ではない可能性があります。"),
-                QStringLiteral("表計算ソフトのブック（.xlsx）などは、そのままでは読み込め"
-                               "ません。"),
-                QStringLiteral("表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直して"
-                               "ください。")};
-        else
-            more = QStringList{QStringLiteral("その欄を消して、半角数字で書き直してください。")};
-    }
-
-    // Where the records ran out of step with the lines: the line where that began.
-    if (error.unevenLine != 0 && error.unevenLine < error.line) {
-        const QStringList outOfStep{
-            QStringLiteral("数字が 6\u00A0個でない最初の行は、%1\u00A0行目です（%2\u00A0個）。")
-                .arg(shownNumber(error.unevenLine), shownNumber(error.unevenLineCount)),
-            QStringLiteral("そこから後は、回と行がずれています。"),
-            QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを書いてください"
-                           "（ボーナス数字は書きません）。")};
-        if (error.kind == HistoryErrorKind::EndsInsideRecord)
-            more = outOfStep;
-        else if (error.kind == HistoryErrorKind::TooManyRecords)
-            more = QStringList{more.front()}
-                   << outOfStep
-                   << QStringLiteral("それでも %1\u00A0回分を超えるときは、古い回（ファイルの"
-                                     "先頭の行）から削除してください。")
-                          .arg(count);
+    // Where the records ran out of step with the lines, the line where that began is the
+    // cause: the error at the end only follows from it.
+    if ((error.kind == HistoryErrorKind::EndsInsideRecord ||
+         error.kind == HistoryErrorKind::TooManyRecords) &&
+        error.unevenLine != 0 && error.unevenLine < error.line) {
+        const QString unevenLine = shownNumber(error.unevenLine);
+        const QString unevenCount = shownNumber(error.unevenLineCount);
+        cause = fillIn(error.unevenLineCount > HistoryTable::columns
+                           ? u"履歴ファイルの %1\u00A0行目に、数字が %2\u00A0個あります"
+                             u"（1\u00A0回分は 6\u00A0個）。"
+                           : u"履歴ファイルの %1\u00A0行目には、数字が %2\u00A0個しかありません"
+                             u"（1\u00A0回分は 6\u00A0個）。",
+                       {unevenLine, unevenCount});
+        more = QStringList{QStringLiteral("そのため、それより後の回と行がずれています。"),
+                           QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを"
+                                          "書いてください（ボーナス数字は書きません）。")};
+        if (error.kind == HistoryErrorKind::TooManyRecords)
+            more << fillIn(u"直しても %1\u00A0回分を超えるときは、古い回（ファイルの先頭の行）"
+                           u"から削除してください。",
+                           {count});
     }
     return compose(cause, more);
 }

@@ -80,6 +80,8 @@ private slots:
     void outOfStep();
     void hiddenCharacters_data();
     void hiddenCharacters();
+    void notTextFiles_data();
+    void notTextFiles();
     void messages_data();
     void messages();
 };
@@ -505,6 +507,35 @@ void TestHistoryLoad::hiddenCharacters()
                  qPrintable(message));
 }
 
+void TestHistoryLoad::notTextFiles_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("detail"); // the message's line after the path
+
+    // How the files a spreadsheet saves begin, renamed to .csv.
+    QTest::newRow("workbook (.xlsx, a zip)")
+        << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8)
+        << u"1\u00A0行目に、文字ではないデータ（U+0003）があります。"_s;
+    QTest::newRow("old workbook (.xls)")
+        << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)
+        << u"1\u00A0行目に、文字ではないデータ（U+0011）があります。"_s;
+    QTest::newRow("NUL in line 1")
+        << QByteArray("1,2,3\0", 6) << u"1\u00A0行目に、文字ではないデータ（U+0000）があります。"_s;
+}
+
+void TestHistoryLoad::notTextFiles()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, detail);
+
+    HistoryTable table;
+    const auto error = loadHistoryBytes(input, table);
+    QVERIFY(error);
+    const QStringList lines = historyErrorMessage(*error, historyPath).split(u'\n');
+    QCOMPARE(lines.value(0), u"履歴ファイルがテキスト（CSV）ではないため、読み込めません。"_s);
+    QCOMPARE(lines.value(2), detail);
+}
+
 void TestHistoryLoad::messages_data()
 {
     QTest::addColumn<HistoryError>("error");
@@ -627,39 +658,50 @@ void TestHistoryLoad::messages_data()
     QTest::newRow("full-width digit in line 1") << HistoryError{K::NotAnInteger, 1, u"１"_s, 0}
                                                 << notAnInteger.arg(u"1"_s, u"１"_s, QString());
     const QString hidden =
-        u"履歴ファイルの %1\u00A0行目の欄に、目に見えない文字（U+%2）があります。\n"
-        u"ファイル：{file}\n%3"_s +
+        u"履歴ファイルの {line}\u00A0行目の "
+        u"2\u00A0列目に、目に見えない文字（U+{code}）があります。\n"
+        u"ファイル：{file}\nその数字を消して、半角数字で書き直してください。\n"_s +
         again;
-    const QString retype = u"その欄を消して、半角数字で書き直してください。\n"_s;
+    // A control character in the first line: no text file, such as a workbook renamed.
     const QString notText =
-        u"履歴ファイルがテキスト（CSV）ではない可能性があります。\n"
+        u"履歴ファイルがテキスト（CSV）ではないため、読み込めません。\nファイル：{file}\n"
+        u"1\u00A0行目に、文字ではないデータ（U+{code}）があります。\n"
         u"表計算ソフトのブック（.xlsx）などは、そのままでは読み込めません。\n"
-        u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。\n"_s;
-    for (const auto &[code, line, action] :
-         {std::tuple{U'\u202E', 3, retype}, std::tuple{U'\u0001', 3, retype},
-          std::tuple{U'\uFEFF', 3, retype}, std::tuple{U'\u061C', 3, retype},
-          std::tuple{U'\u202E', 1, retype}, std::tuple{U'\u0000', 1, notText},
+        u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。\n"_s +
+        again;
+    for (const auto &[code, line, pattern] :
+         {std::tuple{U'\u202E', 3, hidden}, std::tuple{U'\u0001', 3, hidden},
+          std::tuple{U'\uFEFF', 3, hidden}, std::tuple{U'\u061C', 3, hidden},
+          std::tuple{U'\u202E', 1, hidden}, std::tuple{U'\u0000', 1, notText},
           std::tuple{U'\u0003', 1, notText}}) {
-        HistoryError error{K::NotAnInteger, line, u"1\uFFFD2"_s, 0};
+        HistoryError error{K::NotAnInteger, line, u"1\uFFFD2"_s, 2};
         error.hiddenCharacter = code;
         QTest::addRow("hidden U+%04X in line %d", static_cast<unsigned>(code), line)
             << error
-            << hidden.arg(
-                   QString::number(line),
-                   QString::number(static_cast<uint>(code), 16).rightJustified(4, u'0').toUpper(),
-                   action);
+            << QString(pattern)
+                   .replace(u"{line}"_s, QString::number(line))
+                   .replace(u"{code}"_s, QString::number(static_cast<uint>(code), 16)
+                                             .rightJustified(4, u'0')
+                                             .toUpper());
     }
-    QTest::newRow("out of range")
-        << HistoryError{K::OutOfRange, 3, u"99999"_s, 0}
-        << u"履歴ファイルの 3\u00A0行目の「99999」は、読み込める範囲（-32768～32767）の外に"
-           u"あります。\nファイル：{file}\nロトの当選番号は 1～43 です。\n"
-           u"正しい番号に直してください。\n"_s +
-               again;
+    // The numbers are drawn as they are: only what no cell holds is refused, in the
+    // player's words.
+    const QString outOfRange =
+        u"履歴ファイルの 3\u00A0行目の「%1」は、%2すぎて読み込めません。\nファイル：{file}\n"
+        u"ロトの当選番号は 1～43 です。\n正しい数字に直してください。\n"_s +
+        again;
+    QTest::newRow("out of range, too large")
+        << HistoryError{K::OutOfRange, 3, u"99999"_s, 6} << outOfRange.arg(u"99999"_s, u"大き"_s);
+    QTest::newRow("out of range, too small")
+        << HistoryError{K::OutOfRange, 3, u"-40000"_s, 1} << outOfRange.arg(u"-40000"_s, u"小さ"_s);
+    // Records out of step with the lines: the line where that began comes first.
     const QString shiftedAt4 =
-        u"数字が 6\u00A0個でない最初の行は、4\u00A0行目です（7\u00A0個）。\n"
-        u"そこから後は、回と行がずれています。\n"
+        u"履歴ファイルの 4\u00A0行目%1、数字が %2\u00A0個%3（1\u00A0回分は 6\u00A0個）。\n"
+        u"ファイル：{file}\n"
+        u"そのため、それより後の回と行がずれています。\n"
         u"1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを書いてください（ボーナス数字は"
         u"書きません）。\n"_s;
+    const QString sevenAt4 = shiftedAt4.arg(u"に"_s, u"7"_s, u"あります"_s);
     const QString endsInside =
         u"履歴ファイルの最後の回「%1」（%2\u00A0行目）は、数字が %3\u00A0個しかありません"
         u"（1\u00A0回分は 6\u00A0個）。\nファイル：{file}\n%4"_s +
@@ -671,27 +713,30 @@ void TestHistoryLoad::messages_data()
     HistoryError shifted{K::EndsInsideRecord, 11, u"37"_s, 1};
     shifted.unevenLine = 4;
     shifted.unevenLineCount = 7;
-    QTest::newRow("ends inside a record, shifted on line 4")
-        << shifted << endsInside.arg(u"37"_s, u"11"_s, u"1"_s, shiftedAt4);
+    QTest::newRow("ends inside a record, shifted on line 4") << shifted << sevenAt4 + again;
+    shifted.unevenLineCount = 5;
+    QTest::newRow("ends inside a record, five on line 4")
+        << shifted << shiftedAt4.arg(u"には"_s, u"5"_s, u"しかありません"_s) + again;
     shifted.unevenLine = 11; // the short line itself
     QTest::newRow("ends inside a record, short on its own line")
         << shifted
         << endsInside.arg(u"37"_s, u"11"_s, u"1"_s,
                           u"足りない数字を書き足すか、その回を消してください。\n"_s);
-    const QString tooMany =
-        u"履歴ファイルの当選番号が 201\u00A0回分を超えています。\nファイル：{file}\n"
-        u"202\u00A0回目の当選番号は、202\u00A0行目の「30」から始まります。\n%1"_s +
-        again;
     QTest::newRow("too many records")
         << HistoryError{K::TooManyRecords, 202, u"30"_s, 201}
-        << tooMany.arg(u"古い回（ファイルの先頭の行）から削除してください。\n"_s);
+        << u"履歴ファイルの当選番号が 201\u00A0回分を超えています。\nファイル：{file}\n"
+           u"202\u00A0回目の当選番号は、202\u00A0行目の「30」から始まります。\n"
+           u"古い回（ファイルの先頭の行）から削除してください。\n"_s +
+               again;
     HistoryError tooManyShifted{K::TooManyRecords, 202, u"30"_s, 201};
     tooManyShifted.unevenLine = 4;
     tooManyShifted.unevenLineCount = 7;
     QTest::newRow("too many records, shifted on line 4")
         << tooManyShifted
-        << tooMany.arg(shiftedAt4 + u"それでも 201\u00A0回分を超えるときは、古い回（ファイルの"
-                                    u"先頭の行）から削除してください。\n"_s);
+        << sevenAt4 +
+               u"直しても 201\u00A0回分を超えるときは、古い回（ファイルの先頭の行）から"
+               u"削除してください。\n"_s +
+               again;
     QTest::newRow("too large")
         << HistoryError{K::TooLarge, 5000, {}, 1048576}
         << u"履歴ファイルが大きすぎます（1\u00A0MB を超えています）。\nファイル：{file}\n"
