@@ -5,6 +5,7 @@
 
 #include "historyload.h"
 #include "messagetext.h"
+#include "startplace.h"
 #include "systemerror.h"
 #include "workingfolder.h"
 
@@ -91,6 +92,62 @@ const OpenReason &openReason(ReadProblem problem)
         std::find_if(std::begin(openReasons), std::end(openReasons),
                      [problem](const OpenReason &reason) { return reason.problem == problem; });
     return found == std::end(openReasons) ? openReasons[std::size(openReasons) - 1] : *found;
+}
+
+// The message of a missing history, per way of starting the program: the lines after
+// where it looked, which say where the working folder is. %1 stands for the history's
+// name, %2 for its folder's name and %3 for the Start-menu entry's working folder.
+enum class MissingCase
+{
+    Linux,
+    Windows,
+    WindowsProgramFolder, // the installed program was started in its own folder
+};
+
+struct MissingText
+{
+    MissingCase missingCase;
+    std::array<const char16_t *, 4> where; // unused entries are null
+    // Whether to ask for the file in the folder searched: not in the program's own folder.
+    bool putItThere;
+};
+
+constexpr MissingText missingTexts[] = {
+    {MissingCase::Linux,
+     {u"履歴ファイルは、作業フォルダーの中の %2 フォルダーから読み込みます。",
+      u"デスクトップのメニューから起動したときは、ホームフォルダーが作業フォルダーです。"},
+     true},
+    {MissingCase::Windows,
+     {u"履歴ファイルは、作業フォルダーの中の %2 フォルダーから読み込みます。",
+      u"pikodane.exe をダブルクリックしたときは、pikodane.exe のあるフォルダーが作業"
+      u"フォルダーです。",
+      u"スタートメニューから起動したときの作業フォルダー：%3",
+      u"自分で作ったショートカットから起動したときは、そのプロパティの「作業フォルダー」"
+      u"です。"},
+     true},
+    {MissingCase::WindowsProgramFolder,
+     {u"インストールしたフォルダーの pikodane.exe を、直接起動しています。",
+      u"スタートメニューの「pikodane」から起動してください。",
+      u"スタートメニューから起動したときの作業フォルダー：%3",
+      u"履歴ファイルは、この作業フォルダーの中の %2 フォルダーに置いてください。"},
+     false},
+};
+
+MissingCase missingCaseOf(const StartPlace &place)
+{
+    if (place.system == StartSystem::Linux)
+        return MissingCase::Linux;
+    return place.inInstalledProgramFolder && !place.startMenuFolder.isEmpty()
+               ? MissingCase::WindowsProgramFolder
+               : MissingCase::Windows;
+}
+
+const MissingText &missingText(MissingCase missingCase)
+{
+    const auto *const found = std::find_if(
+        std::begin(missingTexts), std::end(missingTexts),
+        [missingCase](const MissingText &text) { return text.missingCase == missingCase; });
+    return found == std::end(missingTexts) ? missingTexts[0] : *found;
 }
 
 bool hasLetter(const QString &text)
@@ -241,6 +298,36 @@ QString sampleHistoryPath()
     return QFileInfo(path).isFile() ? QDir::toNativeSeparators(path) : QString();
 }
 
+QString missingHistoryMessage(const QString &path, const StartPlace &place, const QString &sample,
+                              bool folderMissing)
+{
+    // Say where it looked: the folder depends on how the program was started. Each path
+    // stands on a line of its own.
+    const QString shown = shownPath(path);
+    const QFileInfo info(shown);
+    const QString fileName = info.fileName();
+    const QString folderName = QFileInfo(info.path()).fileName();
+    const MissingText &text = missingText(missingCaseOf(place));
+    QStringList lines{fillIn(u"履歴ファイル %1 が見つかりません。", {fileName}),
+                      QStringLiteral("探したフォルダー：") + QDir::toNativeSeparators(info.path())};
+    for (const char16_t *where : text.where)
+        if (where != nullptr)
+            lines << fillIn(where, {fileName, folderName, place.startMenuFolder});
+    if (text.putItThere)
+        lines << (folderMissing
+                      ? fillIn(u"%1 フォルダーを作り、その中に履歴ファイルを置いてください。",
+                               {folderName})
+                      : QStringLiteral("探したフォルダーに履歴ファイルを置いてください。"));
+    if (!sample.isEmpty())
+        lines << QStringLiteral("初めてのときは、次の見本の履歴をコピーできます。")
+              << QStringLiteral("見本の履歴：") + sample;
+    // The history is read at every click; the program's own folder is left for the Start menu.
+    if (text.putItThere)
+        lines << QStringLiteral(
+            "置けば、起動し直さなくても、次に「当たれ！！」を押したときに読み込みます。");
+    return lines.join(u'\n');
+}
+
 QString historyErrorMessage(const HistoryError &error, const QString &path)
 {
     // One line a sentence, short enough for the message box never to break it, and the
@@ -258,25 +345,9 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
         return QStringList{cause, fileLine}.join(u'\n') + u'\n' + more.join(u'\n') + u'\n' + again;
     };
     switch (error.kind) {
-    case HistoryErrorKind::Missing: {
-        // Say where it looked: the folder depends on where the program was started.
-        QStringList lines{
-            QStringLiteral("履歴ファイル %1 が見つかりません。").arg(fileName),
-            QStringLiteral("探したフォルダー：") + QDir::toNativeSeparators(info.path()),
-            QStringLiteral("履歴ファイルは、作業フォルダーの中の %1 フォルダーから読み込みます。")
-                .arg(folderName),
-            QStringLiteral("デスクトップのメニューから起動したときは、ホームフォルダーが作業"
-                           "フォルダーです。"),
-            QStringLiteral("Windows のショートカットから起動したときは、ショートカットの"
-                           "「作業フォルダー」です。"),
-            QStringLiteral("このフォルダーに履歴ファイルを置いてください。")};
-        if (const QString sample = sampleHistoryPath(); !sample.isEmpty())
-            lines << QStringLiteral("初めてのときは、次の見本の履歴をコピーできます。")
-                  << QStringLiteral("見本の履歴：") + sample;
-        lines << QStringLiteral("置けば、起動し直さなくても、次に「当たれ！！」を押したときに"
-                                "読み込みます。");
-        return lines.join(u'\n');
-    }
+    case HistoryErrorKind::Missing:
+        return missingHistoryMessage(path, startPlace(), sampleHistoryPath(),
+                                     !QFileInfo(info.path()).isDir());
     case HistoryErrorKind::CannotOpen:
     case HistoryErrorKind::ReadFailed: {
         const OpenReason &reason = openReason(

@@ -10,6 +10,7 @@
 #include "historyload.h"
 #include "historymessages.h"
 #include "readfile.h"
+#include "startplace.h"
 #include "systemcodes.h"
 #include "systemerror.h"
 #include "testfiles.h"
@@ -26,6 +27,7 @@ using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(pikodane::HistoryError)
+Q_DECLARE_METATYPE(pikodane::StartSystem)
 
 namespace {
 
@@ -80,6 +82,10 @@ private slots:
     void outOfStep();
     void hiddenCharacters_data();
     void hiddenCharacters();
+    void missingHistory_data();
+    void missingHistory();
+    void missingHistoryOnThisSystem_data();
+    void missingHistoryOnThisSystem();
     void notTextFiles_data();
     void notTextFiles();
     void messages_data();
@@ -507,6 +513,116 @@ void TestHistoryLoad::hiddenCharacters()
                  qPrintable(message));
 }
 
+void TestHistoryLoad::missingHistory_data()
+{
+    QTest::addColumn<StartSystem>("system");
+    QTest::addColumn<bool>("inProgramFolder"); // Windows: the installed program's own folder
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<bool>("folderMissing");
+    // {folder} stands for the folder searched, in full.
+    QTest::addColumn<QString>("expected");
+
+    const QString head = u"履歴ファイル zenhonsuji.csv が見つかりません。\n"
+                         u"探したフォルダー：{folder}\n"_s;
+    const QString onLinux =
+        u"履歴ファイルは、作業フォルダーの中の data フォルダーから読み込みます。\n"
+        u"デスクトップのメニューから起動したときは、ホームフォルダーが作業"
+        u"フォルダーです。\n"_s;
+    const QString onWindows =
+        u"履歴ファイルは、作業フォルダーの中の data フォルダーから読み込みます。\n"
+        u"pikodane.exe をダブルクリックしたときは、pikodane.exe のあるフォルダーが作業"
+        u"フォルダーです。\n"
+        u"スタートメニューから起動したときの作業フォルダー：C:\\Users\\山田\\Documents\\pikodane\n"
+        u"自分で作ったショートカットから起動したときは、そのプロパティの「作業フォルダー」"
+        u"です。\n"_s;
+    const QString putHere = u"探したフォルダーに履歴ファイルを置いてください。\n"_s;
+    const QString makeFolder = u"data フォルダーを作り、その中に履歴ファイルを置いてください。\n"_s;
+    const QString end =
+        u"置けば、起動し直さなくても、次に「当たれ！！」を押したときに読み込みます。"_s;
+    const QString linuxSample = u"/usr/share/pikodane/zenhonsuji.csv"_s;
+    const QString windowsSample = u"C:\\Users\\山田\\pikodane-1.0.0\\example\\zenhonsuji.csv"_s;
+    const auto sampleLines = [](const QString &sample) {
+        return u"初めてのときは、次の見本の履歴をコピーできます。\n見本の履歴："_s + sample + u'\n';
+    };
+
+    using S = StartSystem;
+    QTest::newRow("Linux") << S::Linux << false << QString() << false
+                           << head + onLinux + putHere + end;
+    QTest::newRow("Linux, installed sample")
+        << S::Linux << false << linuxSample << false
+        << head + onLinux + putHere + sampleLines(linuxSample) + end;
+    QTest::newRow("Linux, no data folder")
+        << S::Linux << false << linuxSample << true
+        << head + onLinux + makeFolder + sampleLines(linuxSample) + end;
+    QTest::newRow("Windows") << S::Windows << false << windowsSample << false
+                             << head + onWindows + putHere + sampleLines(windowsSample) + end;
+    QTest::newRow("Windows, no data folder")
+        << S::Windows << false << windowsSample << true
+        << head + onWindows + makeFolder + sampleLines(windowsSample) + end;
+    // Double-clicked in the folder it was installed into: lead to the Start menu, never ask
+    // for the history in the program's folder.
+    const QString programFolder = u"C:\\Users\\山田\\AppData\\Local\\Programs\\pikodane"_s;
+    const QString installedSample = programFolder + u"\\example\\zenhonsuji.csv"_s;
+    QTest::newRow("Windows, the installed program's folder")
+        << S::Windows << true << installedSample << true
+        << head +
+               u"インストールしたフォルダーの pikodane.exe を、直接起動しています。\n"
+               u"スタートメニューの「pikodane」から起動してください。\n"
+               u"スタートメニューから起動したときの作業フォルダー："
+               u"C:\\Users\\山田\\Documents\\pikodane\n"
+               u"履歴ファイルは、この作業フォルダーの中の data フォルダーに置いてください。\n"_s +
+               sampleLines(installedSample).chopped(1);
+}
+
+void TestHistoryLoad::missingHistory()
+{
+    QFETCH(StartSystem, system);
+    QFETCH(bool, inProgramFolder);
+    QFETCH(QString, sample);
+    QFETCH(bool, folderMissing);
+    QFETCH(QString, expected);
+
+    const StartPlace place{system, u"C:\\Users\\山田\\Documents\\pikodane"_s, inProgramFolder};
+    // A folder name with placeholders must come through as it is.
+    const QString path = QDir::current().filePath(u"%2 履歴 %3/data/zenhonsuji.csv"_s);
+    QCOMPARE(missingHistoryMessage(path, place, sample, folderMissing),
+             QString(expected).replace(u"{folder}"_s,
+                                       QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+}
+
+// The message as the program shows it: the running system's facts, and whether the data
+// folder is there.
+void TestHistoryLoad::missingHistoryOnThisSystem_data()
+{
+    QTest::addColumn<bool>("makeFolder");
+    QTest::newRow("data folder, no file") << true;
+    QTest::newRow("no data folder") << false;
+}
+
+void TestHistoryLoad::missingHistoryOnThisSystem()
+{
+    QFETCH(bool, makeFolder);
+
+    TemporaryWorkingDirectory folder;
+    QVERIFY(folder.isValid());
+    if (makeFolder)
+        QVERIFY(QDir().mkdir(u"data"_s));
+    HistoryTable table;
+    const auto error = loadHistoryFile(historyPath, table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, HistoryErrorKind::Missing);
+    const QString message = historyErrorMessage(*error, historyPath);
+    QCOMPARE(message,
+             missingHistoryMessage(historyPath, startPlace(), sampleHistoryPath(), !makeFolder));
+    QCOMPARE(message.contains(u"data フォルダーを作り"_s), !makeFolder);
+#ifdef Q_OS_WIN
+    QVERIFY(!message.contains(u"デスクトップのメニュー"_s));
+#else
+    QVERIFY(!message.contains(u"pikodane.exe"_s));
+    QVERIFY(!message.contains(u"スタートメニュー"_s));
+#endif
+}
+
 void TestHistoryLoad::notTextFiles_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -562,18 +678,6 @@ void TestHistoryLoad::messages_data()
         QTest::newRow(name) << test.first << test.second;
     };
 
-    QTest::newRow("missing") << HistoryError{K::Missing, 0, {}, 0}
-                             << u"履歴ファイル zenhonsuji.csv が見つかりません。\n"
-                                u"探したフォルダー：{folder}\n"
-                                u"履歴ファイルは、作業フォルダーの中の data フォルダーから"
-                                u"読み込みます。\n"
-                                u"デスクトップのメニューから起動したときは、ホームフォルダーが"
-                                u"作業フォルダーです。\n"
-                                u"Windows のショートカットから起動したときは、ショートカットの"
-                                u"「作業フォルダー」です。\n"
-                                u"このフォルダーに履歴ファイルを置いてください。\n"
-                                u"置けば、起動し直さなくても、次に「当たれ！！」を押したときに"
-                                u"読み込みます。"_s;
     row("a folder",
         opening(P::IsFolder, 0,
                 u"zenhonsuji.csv がファイルではなく、フォルダーになっています。\n"_s,
