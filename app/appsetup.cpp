@@ -6,8 +6,10 @@
 #include "fonts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QStringList>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -34,30 +36,56 @@ std::vector<HeldMessage> &heldMessages()
     return messages;
 }
 
-QString displayName(const char *variable)
+// Whether the user reads Japanese messages: the locale for messages, as POSIX picks it
+// (LC_ALL, then LC_MESSAGES, then LANG), is Japanese.
+bool japaneseLocale()
 {
-    const QString value = qEnvironmentVariable(variable);
-    return value.isEmpty() ? QStringLiteral("なし") : value;
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(variable);
+        if (!value.isEmpty())
+            return value.startsWith("ja");
+    }
+    return false;
 }
 
-// The line, in Japanese and then in English, that says no display could be opened, naming
-// the displays that the environment asked for.
-QString noDisplayMessage()
+// Lines for standard error, each after the program's name. Where the locale is not
+// Japanese, the terminal may not be able to show Japanese at all (the Linux console, a
+// remote session from a machine without Japanese fonts), so one English line follows
+// that says the same in short; under a Japanese locale only Japanese is printed.
+QByteArray terminalLines(const QStringList &japanese, const char *english)
 {
-    const QString display = displayName("DISPLAY");
-    const QString wayland = displayName("WAYLAND_DISPLAY");
-    return QStringLiteral("pikodane: 画面に接続できないため、起動できませんでした"
-                          "（DISPLAY：%1、WAYLAND_DISPLAY：%2）。"
-                          "デスクトップの中の端末から起動してください。\n"
-                          "pikodane: cannot open a display; start it from a desktop session.\n")
-        .arg(display, wayland);
+    QString text;
+    for (const QString &line : japanese)
+        text += QStringLiteral("pikodane: ") + line + u'\n';
+    if (!japaneseLocale())
+        text += QStringLiteral("pikodane: ") + QString::fromUtf8(english) + u'\n';
+    return text.toLocal8Bit();
+}
+
+// A display variable as the notice names it: 「DISPLAY は「:0」」, or 「未設定」.
+QString displayText(const char *variable)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return QString::fromLatin1(variable) +
+           (value.isEmpty() ? QStringLiteral(" は未設定") : QStringLiteral(" は「%1」").arg(value));
+}
+
+// The notice that no display could be opened, naming the displays that the environment
+// asked for: two Japanese lines, and the English one where the locale is not Japanese.
+QByteArray noDisplayNotice()
+{
+    return terminalLines(
+        {QStringLiteral("画面に接続できないため、起動できませんでした（%1、%2）。")
+             .arg(displayText("DISPLAY"), displayText("WAYLAND_DISPLAY")),
+         QStringLiteral("デスクトップ画面で開いた端末（ターミナル）から起動してください。")},
+        "cannot open a display; start it from a terminal in a desktop session.");
 }
 
 // Qt reports a platform it cannot open as a fatal message, and aborts after it.
 void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        std::fputs(noDisplayMessage().toLocal8Bit().constData(), stderr);
+        std::fputs(noDisplayNotice().constData(), stderr);
         std::fflush(stderr);
         std::_Exit(1);
     }
@@ -110,10 +138,18 @@ void setupApplication()
     icon.addFile(QStringLiteral(":/pikodane/pikodane-78.png"));
     QApplication::setWindowIcon(icon);
 
-    if (!installQtJapanese())
-        qWarning("pikodane: Qt's Japanese catalog qt_ja.qm is missing from %s; Qt's own texts "
-                 "stay English (Debian: install qt6-translations-l10n)",
-                 qUtf8Printable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    if (!installQtJapanese()) {
+        const QString folder =
+            QDir::toNativeSeparators(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        const QByteArray warning = terminalLines(
+            {QStringLiteral("Qt の日本語の訳（qt_ja.qm）が見つからないため、右クリックのメニュー"
+                            "などは英語で表示されます。"),
+             QStringLiteral("探したフォルダー：") + folder,
+             QStringLiteral("Debian では、パッケージ qt6-translations-l10n を入れてください。")},
+            "Qt's Japanese catalog qt_ja.qm is missing; Qt's own texts stay English "
+            "(Debian: install qt6-translations-l10n).");
+        qWarning("%s", warning.chopped(1).constData());
+    }
 
     // Fusion draws the yellow background and the boxes from the palette on every platform
     // alike; the button paints itself.
