@@ -81,7 +81,7 @@ constexpr UnsavableText unsavableTexts[] = {
     {Unsavable::Undisplayable, u"%1に表示できない文字（%3）が含まれているため、保存できません"
                                u"でした。"},
     {Unsavable::LineBreak, u"%1に改行が含まれているため、保存できませんでした。\n"
-                           u"1 行の欄の中では、改行は空白のように見えます。\n"
+                           u"1\u00A0行の欄の中では、改行は空白のように見えます。\n"
                            u"改行を消してから、もう一度保存してください。"},
     {Unsavable::Control, u"%1に目に見えない制御文字（%3）が含まれているため、保存できません"
                          u"でした。"},

@@ -179,7 +179,7 @@ void SaveCommandTest::refusedCharacter_data()
     QTest::newRow("line break in the note")
         << 6 << QStringLiteral("a\nb")
         << QStringLiteral("備考の欄に改行が含まれているため、保存できませんでした。\n"
-                          "1 行の欄の中では、改行は空白のように見えます。\n"
+                          "1\u00A0行の欄の中では、改行は空白のように見えます。\n"
                           "改行を消してから、もう一度保存してください。");
     QTest::newRow("control character in box 0")
         << 0
@@ -213,7 +213,7 @@ void SaveCommandTest::refusedCharacter_data()
     QTest::newRow("line break in box 2")
         << 1 << QStringLiteral("1\r2")
         << QStringLiteral("番号 2 の欄に改行が含まれているため、保存できませんでした。\n"
-                          "1 行の欄の中では、改行は空白のように見えます。\n"
+                          "1\u00A0行の欄の中では、改行は空白のように見えます。\n"
                           "改行を消してから、もう一度保存してください。");
 }
 
