@@ -387,7 +387,7 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
         cause = fillIn(error.unevenLineCount > HistoryTable::columns
                            ? u"履歴ファイルの %1\u00A0行目に、数字が %2\u00A0個あります"
                              u"（1\u00A0回分は 6\u00A0個）。"
-                           : u"履歴ファイルの %1\u00A0行目には、数字が %2\u00A0個しかありません"
+                           : u"履歴ファイルの %1\u00A0行目に、数字が %2\u00A0個しかありません"
                              u"（1\u00A0回分は 6\u00A0個）。",
                        {unevenLine, unevenCount});
         more = QStringList{QStringLiteral("そのため、それより後の回と行がずれています。"),

@@ -820,7 +820,7 @@ void TestHistoryLoad::messages_data()
     QTest::newRow("ends inside a record, shifted on line 4") << shifted << sevenAt4 + again;
     shifted.unevenLineCount = 5;
     QTest::newRow("ends inside a record, five on line 4")
-        << shifted << shiftedAt4.arg(u"には"_s, u"5"_s, u"しかありません"_s) + again;
+        << shifted << shiftedAt4.arg(u"に"_s, u"5"_s, u"しかありません"_s) + again;
     shifted.unevenLine = 11; // the short line itself
     QTest::newRow("ends inside a record, short on its own line")
         << shifted
