@@ -140,7 +140,8 @@ QStringList programFirstLines()
           UnsavableCharacter{U'\u0007', R::ControlCharacter, 0},
           UnsavableCharacter{char32_t{0xD800}, R::LoneSurrogate, 0}})
         for (int field : {2, 6})
-            messages << unsavableMessage(field, character);
+            messages << unsavableMessage(field, character)
+                     << unsavableMessage(field, character, false);
     using P = AppendProblem;
     for (P problem : {P::IsFolder, P::NotRegularFile, P::FolderMissing, P::AccessDenied,
                       P::NoReadPermission, P::ReadOnly, P::DiskFull, P::TooLarge, P::InUse})

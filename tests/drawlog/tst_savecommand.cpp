@@ -57,6 +57,7 @@ private slots:
     void appendsOneLinePerSave();
     void refusedCharacter_data();
     void refusedCharacter();
+    void characterWithoutGlyph();
     void failureKeepsLog_data();
     void failureKeepsLog();
     void simulatedFault_data();
@@ -229,6 +230,26 @@ void SaveCommandTest::refusedCharacter()
     (field == 6 ? note : boxes[static_cast<std::size_t>(field)]) = text;
 
     QCOMPARE(saveCommand(boxes, note, at(9, 5, 3), logPath()), std::optional(message));
+    QCOMPARE(readFile(logPath()), olderLines);
+}
+
+// A character the message's font cannot draw would show as an empty box: it is named by
+// its code only. Characters the font has are still shown.
+void SaveCommandTest::characterWithoutGlyph()
+{
+    QVERIFY(writeFile(logPath(), olderLines));
+    const auto noHangul = [](char32_t code) { return code < 0xAC00 || code > 0xD7A3; };
+    QCOMPARE(saveCommand(drawn, QStringLiteral("한"), at(9, 5, 3), logPath(), noHangul),
+             std::optional(QStringLiteral("備考の欄に Shift_JIS にない文字（U+D55C）があるため、"
+                                          "保存できませんでした。\n"
+                                          "その文字を消すか別の文字に書き換えてから、もう一度保存"
+                                          "してください。")));
+    QCOMPARE(
+        saveCommand(drawn, QStringLiteral("😀"), at(9, 5, 3), logPath(), noHangul)
+            .value_or(QString())
+            .section(u'\n', 0, 0),
+        QStringLiteral(
+            "備考の欄の「😀」（U+1F600）は Shift_JIS にない文字のため、保存できませんでした。"));
     QCOMPARE(readFile(logPath()), olderLines);
 }
 
