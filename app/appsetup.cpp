@@ -145,7 +145,8 @@ void setupApplication()
             {QStringLiteral("Qt の日本語の訳（qt_ja.qm）が見つからないため、右クリックのメニュー"
                             "などは英語で表示されます。"),
              QStringLiteral("探したフォルダー：") + folder,
-             QStringLiteral("Debian では、パッケージ qt6-translations-l10n を入れてください。")},
+             QStringLiteral(
+                 "Debian では、パッケージ qt6-translations-l10n をインストールしてください。")},
             "Qt's Japanese catalog qt_ja.qm is missing; Qt's own texts stay English "
             "(Debian: install qt6-translations-l10n).");
         qWarning("%s", warning.chopped(1).constData());

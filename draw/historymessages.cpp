@@ -126,7 +126,7 @@ constexpr MissingText missingTexts[] = {
       u"です。"},
      true},
     {MissingCase::WindowsProgramFolder,
-     {u"インストールしたフォルダーの pikodane.exe を、直接起動しています。",
+     {u"インストール先のフォルダーにある pikodane.exe を、直接起動しています。",
       u"スタートメニューの「pikodane」から起動してください。",
       u"スタートメニューから起動したときの作業フォルダー：%3",
       u"履歴ファイルは、この作業フォルダーの中の %2 フォルダーに置いてください。"},

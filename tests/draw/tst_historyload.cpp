@@ -566,7 +566,7 @@ void TestHistoryLoad::missingHistory_data()
     QTest::newRow("Windows, the installed program's folder")
         << S::Windows << true << installedSample << true
         << head +
-               u"インストールしたフォルダーの pikodane.exe を、直接起動しています。\n"
+               u"インストール先のフォルダーにある pikodane.exe を、直接起動しています。\n"
                u"スタートメニューの「pikodane」から起動してください。\n"
                u"スタートメニューから起動したときの作業フォルダー："
                u"C:\\Users\\山田\\Documents\\pikodane\n"
