@@ -3,67 +3,22 @@
 
 #include "appsetup.h"
 
+#include "fonts.h"
+
 #include <QApplication>
-#include <QFont>
-#include <QFontMetrics>
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QLineEdit>
+#include <QStringList>
 #include <QStyleFactory>
-#include <QStyleOptionFrame>
 #include <QTranslator>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace pikodane {
-
-QString requestedFamily()
-{
-    return QStringLiteral("ＭＳ Ｐゴシック");
-}
-
-QStringList substituteFamilies()
-{
-    return {
-        QStringLiteral("MS PGothic"),       // the same face under its English name
-        QStringLiteral("IPAPGothic"),       // fonts-ipafont-gothic
-        QStringLiteral("IPA Pゴシック"),    // its Japanese name
-        QStringLiteral("VL PGothic"),       // fonts-vlgothic
-        QStringLiteral("Noto Sans CJK JP"), // fonts-noto-cjk
-        QStringLiteral("Source Han Sans JP"),
-        QStringLiteral("TakaoPGothic"),
-        QStringLiteral("Meiryo"),
-        QStringLiteral("Yu Gothic UI"),
-    };
-}
-
-QFont fitTwoDigits(const QFont &font, const QLineEdit &box)
-{
-    QStyleOptionFrame option;
-    option.initFrom(&box);
-    option.rect = box.rect();
-    option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
-    const QMargins textMargins = box.textMargins();
-    // QLineEdit keeps two pixels either side of its text, and one for the cursor.
-    constexpr int innerMargins = 2 * 2 + 1;
-    const int room =
-        box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box).width() -
-        textMargins.left() - textMargins.right() - innerMargins;
-
-    QFont fitted = font;
-    fitted.setStretch(QFont::Unstretched);
-    int widest = 0;
-    const QFontMetrics metrics(fitted);
-    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
-        widest = std::max(widest, metrics.horizontalAdvance(QString(2, QChar(digit))));
-    if (widest > room && widest > 0)
-        fitted.setStretch(std::max(1, room * 100 / widest));
-    return fitted;
-}
 
 namespace {
 
@@ -81,30 +36,56 @@ std::vector<HeldMessage> &heldMessages()
     return messages;
 }
 
-QString displayName(const char *variable)
+// Whether the user reads Japanese messages: the locale for messages, as POSIX picks it
+// (LC_ALL, then LC_MESSAGES, then LANG), is Japanese.
+bool japaneseLocale()
 {
-    const QString value = qEnvironmentVariable(variable);
-    return value.isEmpty() ? QStringLiteral("なし") : value;
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(variable);
+        if (!value.isEmpty())
+            return value.startsWith("ja");
+    }
+    return false;
 }
 
-// The line, in Japanese and then in English, that says no display could be opened, naming
-// the displays that the environment asked for.
-QString noDisplayMessage()
+// Lines for standard error, each after the program's name. Where the locale is not
+// Japanese, the terminal may not be able to show Japanese at all (the Linux console, a
+// remote session from a machine without Japanese fonts), so one English line follows
+// that says the same in short; under a Japanese locale only Japanese is printed.
+QByteArray terminalLines(const QStringList &japanese, const char *english)
 {
-    const QString display = displayName("DISPLAY");
-    const QString wayland = displayName("WAYLAND_DISPLAY");
-    return QStringLiteral("pikodane: 画面に接続できないため、起動できませんでした"
-                          "（DISPLAY：%1、WAYLAND_DISPLAY：%2）。"
-                          "デスクトップの中の端末から起動してください。\n"
-                          "pikodane: cannot open a display; start it from a desktop session.\n")
-        .arg(display, wayland);
+    QString text;
+    for (const QString &line : japanese)
+        text += QStringLiteral("pikodane: ") + line + u'\n';
+    if (!japaneseLocale())
+        text += QStringLiteral("pikodane: ") + QString::fromUtf8(english) + u'\n';
+    return text.toLocal8Bit();
+}
+
+// A display variable as the notice names it: 「DISPLAY は「:0」」, or 「未設定」.
+QString displayText(const char *variable)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return QString::fromLatin1(variable) +
+           (value.isEmpty() ? QStringLiteral(" は未設定") : QStringLiteral(" は「%1」").arg(value));
+}
+
+// The notice that no display could be opened, naming the displays that the environment
+// asked for: two Japanese lines, and the English one where the locale is not Japanese.
+QByteArray noDisplayNotice()
+{
+    return terminalLines(
+        {QStringLiteral("画面に接続できないため、起動できませんでした（%1、%2）。")
+             .arg(displayText("DISPLAY"), displayText("WAYLAND_DISPLAY")),
+         QStringLiteral("デスクトップ画面で開いた端末（ターミナル）から起動してください。")},
+        "cannot open a display; start it from a terminal in a desktop session.");
 }
 
 // Qt reports a platform it cannot open as a fatal message, and aborts after it.
 void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        std::fputs(noDisplayMessage().toLocal8Bit().constData(), stderr);
+        std::fputs(noDisplayNotice().constData(), stderr);
         std::fflush(stderr);
         std::_Exit(1);
     }
@@ -157,20 +138,26 @@ void setupApplication()
     icon.addFile(QStringLiteral(":/pikodane/pikodane-78.png"));
     QApplication::setWindowIcon(icon);
 
-    if (!installQtJapanese())
-        qWarning("pikodane: Qt's Japanese catalog qt_ja.qm is missing from %s; Qt's own texts "
-                 "stay English (Debian: install qt6-translations-l10n)",
-                 qUtf8Printable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    if (!installQtJapanese()) {
+        const QString folder =
+            QDir::toNativeSeparators(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        const QByteArray warning = terminalLines(
+            {QStringLiteral("Qt の日本語の訳（qt_ja.qm）が見つからないため、右クリックのメニュー"
+                            "などは英語で表示されます。"),
+             QStringLiteral("探したフォルダー：") + folder,
+             QStringLiteral(
+                 "Debian では、パッケージ qt6-translations-l10n をインストールしてください。")},
+            "Qt's Japanese catalog qt_ja.qm is missing; Qt's own texts stay English "
+            "(Debian: install qt6-translations-l10n).");
+        qWarning("%s", warning.chopped(1).constData());
+    }
 
     // Fusion draws the yellow background and the boxes from the palette on every platform
     // alike; the button paints itself.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
 
-    QFont::insertSubstitutions(requestedFamily(), substituteFamilies());
-    QFont base(requestedFamily(), 9);
-    base.setStyleHint(QFont::SansSerif);
-    QApplication::setFont(base);
+    installFonts();
 }
 
 } // namespace pikodane

@@ -3,14 +3,15 @@
 
 #include "frmmain.h"
 
-#include "appsetup.h"
 #include "drawcommand.h"
 #include "flatfacebutton.h"
+#include "fonts.h"
 #include "savecommand.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
@@ -311,8 +312,11 @@ void frmmain::save()
     std::array<QString, count> boxes;
     for (int i = 0; i < count; ++i)
         boxes[static_cast<std::size_t>(i)] = number(i);
+    // A character the message box's font has no glyph for would show as an empty box.
+    const QFontMetrics metrics(QApplication::font("QMessageBox"));
+    const auto canShow = [&metrics](char32_t code) { return metrics.inFontUcs4(code); };
     if (const auto message = pikodane::saveCommand(boxes, note(), QDateTime::currentDateTime(),
-                                                   pikodane::logFilePath()))
+                                                   pikodane::logFilePath(), canShow))
         showMessage(*message);
 }
 

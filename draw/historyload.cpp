@@ -208,7 +208,7 @@ private:
             digits = digits && (isDigit(d) || (i == 0 && (d == '+' || d == '-')));
         }
         return failWithField(digits ? HistoryErrorKind::OutOfRange : HistoryErrorKind::NotAnInteger,
-                             true);
+                             true, m_lineFields + 1);
     }
 
     bool closeField()
@@ -219,9 +219,9 @@ private:
         qint16 value = 0;
         switch (parseField(m_field.data(), m_length, value)) {
         case FieldParse::NotAnInteger:
-            return failWithField(HistoryErrorKind::NotAnInteger, false);
+            return failWithField(HistoryErrorKind::NotAnInteger, false, m_lineFields + 1);
         case FieldParse::OutOfRange:
-            return failWithField(HistoryErrorKind::OutOfRange, false);
+            return failWithField(HistoryErrorKind::OutOfRange, false, m_lineFields + 1);
         case FieldParse::Ok:
             break;
         }

@@ -5,6 +5,7 @@
 
 #include "historyload.h"
 #include "messagetext.h"
+#include "startplace.h"
 #include "systemerror.h"
 #include "workingfolder.h"
 
@@ -15,6 +16,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <iterator>
 
 // The build sets where the installed example lies, seen from the program's folder.
@@ -120,9 +123,197 @@ const OpenReason &openReason(ReadProblem problem, FileType type)
     return found == std::end(openReasons) ? openReasons[std::size(openReasons) - 1] : *found;
 }
 
+// The message of a missing history, per way of starting the program: the lines after
+// where it looked, which say where the working folder is. %1 stands for the history's
+// name, %2 for its folder's name and %3 for the Start-menu entry's working folder.
+enum class MissingCase
+{
+    Linux,
+    Windows,
+    WindowsProgramFolder, // the installed program was started in its own folder
+};
+
+struct MissingText
+{
+    MissingCase missingCase;
+    std::array<const char16_t *, 4> where; // unused entries are null
+    // Whether to ask for the file in the folder searched: not in the program's own folder.
+    bool putItThere;
+};
+
+constexpr MissingText missingTexts[] = {
+    {MissingCase::Linux,
+     {u"履歴ファイルは、作業フォルダーの中の %2 フォルダーから読み込みます。",
+      u"デスクトップのメニューから起動したときは、ホームフォルダーが作業フォルダーです。"},
+     true},
+    {MissingCase::Windows,
+     {u"履歴ファイルは、作業フォルダーの中の %2 フォルダーから読み込みます。",
+      u"pikodane.exe をダブルクリックしたときは、pikodane.exe のあるフォルダーが作業"
+      u"フォルダーです。",
+      u"スタートメニューから起動したときの作業フォルダー：%3",
+      u"自分で作ったショートカットから起動したときは、そのプロパティの「作業フォルダー」"
+      u"です。"},
+     true},
+    {MissingCase::WindowsProgramFolder,
+     {u"インストール先のフォルダーにある pikodane.exe を、直接起動しています。",
+      u"スタートメニューの「pikodane」から起動してください。",
+      u"スタートメニューから起動したときの作業フォルダー：%3",
+      u"履歴ファイルは、この作業フォルダーの中の %2 フォルダーに置いてください。"},
+     false},
+};
+
+MissingCase missingCaseOf(const StartPlace &place)
+{
+    if (place.system == StartSystem::Linux)
+        return MissingCase::Linux;
+    return place.inInstalledProgramFolder && !place.startMenuFolder.isEmpty()
+               ? MissingCase::WindowsProgramFolder
+               : MissingCase::Windows;
+}
+
+const MissingText &missingText(MissingCase missingCase)
+{
+    const auto *const found = std::find_if(
+        std::begin(missingTexts), std::end(missingTexts),
+        [missingCase](const MissingText &text) { return text.missingCase == missingCase; });
+    return found == std::end(missingTexts) ? missingTexts[0] : *found;
+}
+
 bool hasLetter(const QString &text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isLetter(); });
+}
+
+// The texts of a history that was read but cannot be drawn from, per case: the cause, then
+// what the user can do. %1 stands for the line, %2 for the offending text, %3 for the error's
+// count (for a field: its column), %4 for the count plus one, %5 for the size limit, %6 for
+// the most draws read and %7 for the code of a hidden character.
+// A no-break space keeps a number with its counter.
+enum class TextCase
+{
+    Utf16,
+    EmptyField,
+    NotAnInteger,
+    Header,  // a field with letters in the first line
+    Hidden,  // a field holding a character that cannot be shown: named by its code
+    NotText, // a control character in the first line: most likely no text file at all
+    NumberTooLarge,
+    NumberTooSmall,
+    EndsInsideRecord,
+    TooManyRecords,
+    FileTooLarge,
+    NoRecords,
+    TooFewNumbers,
+};
+
+struct ErrorText
+{
+    TextCase textCase;
+    const char16_t *cause;
+    std::array<const char16_t *, 3> fix; // unused entries are null
+};
+
+constexpr const char16_t *writeHalfWidth = u"数字は半角の整数で書き、カンマで区切ってください。";
+constexpr const char16_t *notAllowed =
+    u"全角の数字・カンマ・空白、小数、引用符（\"）は使えません。";
+
+constexpr ErrorText errorTexts[] = {
+    {TextCase::Utf16,
+     u"履歴ファイルが UTF-16（Unicode テキスト）で保存されているため、読み込めません。",
+     {u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。"}},
+    {TextCase::EmptyField,
+     u"履歴ファイルの %1\u00A0行目の %3\u00A0列目に、数字がありません。",
+     {u"数字を書き込むか、余分なカンマを消してください。"}},
+    {TextCase::NotAnInteger,
+     u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。",
+     {writeHalfWidth, notAllowed}},
+    {TextCase::Header,
+     u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。",
+     {u"見出しの行（「本数字1」など）は書かないでください。", writeHalfWidth, notAllowed}},
+    {TextCase::Hidden,
+     u"履歴ファイルの %1\u00A0行目の %3\u00A0列目に、目に見えない文字（%7）があります。",
+     {u"その数字を消して、半角数字で書き直してください。"}},
+    {TextCase::NotText,
+     u"履歴ファイルがテキスト（CSV）ではないため、読み込めません。",
+     {u"1\u00A0行目に、文字ではないデータ（%7）があります。",
+      u"表計算ソフトのブック（.xlsx）などは、そのままでは読み込めません。",
+      u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。"}},
+    // The history's numbers are drawn as they are, whatever they are: only what does not fit
+    // a cell is refused.
+    {TextCase::NumberTooLarge,
+     u"履歴ファイルの %1\u00A0行目の「%2」は、大きすぎて読み込めません。",
+     {u"ロトの当選番号は 1～43 です。", u"正しい数字に直してください。"}},
+    {TextCase::NumberTooSmall,
+     u"履歴ファイルの %1\u00A0行目の「%2」は、小さすぎて読み込めません。",
+     {u"ロトの当選番号は 1～43 です。", u"正しい数字に直してください。"}},
+    {TextCase::EndsInsideRecord,
+     u"履歴ファイルの最後の回「%2」（%1\u00A0行目）は、数字が %3\u00A0個しかありません"
+     u"（1\u00A0回分は 6\u00A0個）。",
+     {u"足りない数字を書き足すか、その回を消してください。"}},
+    {TextCase::TooManyRecords,
+     u"履歴ファイルの当選番号が %3\u00A0回分を超えています。",
+     {u"%4\u00A0回目の当選番号は、%1\u00A0行目の「%2」から始まります。",
+      u"古い回（ファイルの先頭の行）から削除してください。"}},
+    {TextCase::FileTooLarge,
+     u"履歴ファイルが大きすぎます（%5 を超えています）。",
+     {u"読み込めるのは %6\u00A0回分までです。",
+      u"中身が当選番号の履歴か確かめ、余分な空白や空行を削除してください。"}},
+    {TextCase::NoRecords,
+     u"履歴ファイルに当選番号が 1\u00A0回分もないため、抽選できません。",
+     {u"1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを半角数字とカンマで書いてください"
+      u"（例：5,10,19,23,29,37）。"}},
+    {TextCase::TooFewNumbers,
+     u"履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が %3\u00A0種類しかありません。",
+     {u"見つかった数字：%2",
+      u"数字が 6\u00A0種類以上になるように、当選番号を書き足してください。"}},
+};
+
+TextCase textCaseOf(const HistoryError &error)
+{
+    switch (error.kind) {
+    case HistoryErrorKind::Utf16:
+        return TextCase::Utf16;
+    case HistoryErrorKind::EmptyField:
+        return TextCase::EmptyField;
+    case HistoryErrorKind::NotAnInteger:
+        if (error.hiddenCharacter)
+            return error.line == 1 &&
+                           QChar::category(*error.hiddenCharacter) == QChar::Other_Control
+                       ? TextCase::NotText
+                       : TextCase::Hidden;
+        return error.line == 1 && hasLetter(error.text) ? TextCase::Header : TextCase::NotAnInteger;
+    case HistoryErrorKind::OutOfRange:
+        return error.text.startsWith(u'-') ? TextCase::NumberTooSmall : TextCase::NumberTooLarge;
+    case HistoryErrorKind::EndsInsideRecord:
+        return TextCase::EndsInsideRecord;
+    case HistoryErrorKind::TooManyRecords:
+        return TextCase::TooManyRecords;
+    case HistoryErrorKind::TooLarge:
+        return TextCase::FileTooLarge;
+    case HistoryErrorKind::TooFewNumbers:
+        return error.count == 0 ? TextCase::NoRecords : TextCase::TooFewNumbers;
+    case HistoryErrorKind::Missing:
+    case HistoryErrorKind::CannotOpen:
+    case HistoryErrorKind::ReadFailed:
+        break;
+    }
+    return TextCase::NotAnInteger;
+}
+
+const ErrorText &errorText(TextCase textCase)
+{
+    const auto *const found =
+        std::find_if(std::begin(errorTexts), std::end(errorTexts),
+                     [textCase](const ErrorText &text) { return text.textCase == textCase; });
+    return found == std::end(errorTexts) ? errorTexts[0] : *found;
+}
+
+// A byte limit as the user reads it: in megabytes where it is a whole number of them.
+QString sizeLimitText(qint64 bytes)
+{
+    constexpr int megabyte = 1 << 20;
+    return bytes % megabyte == 0 ? shownNumber(bytes / megabyte) + QStringLiteral("\u00A0MB")
+                                 : shownNumber(bytes) + QStringLiteral("\u00A0バイト");
 }
 
 } // namespace
@@ -136,11 +327,41 @@ QString sampleHistoryPath()
     return QFileInfo(path).isFile() ? QDir::toNativeSeparators(path) : QString();
 }
 
+QString missingHistoryMessage(const QString &path, const StartPlace &place, const QString &sample,
+                              bool folderMissing)
+{
+    // Say where it looked: the folder depends on how the program was started. Each path
+    // stands on a line of its own.
+    const QString shown = shownPath(path);
+    const QFileInfo info(shown);
+    const QString fileName = info.fileName();
+    const QString folderName = QFileInfo(info.path()).fileName();
+    const MissingText &text = missingText(missingCaseOf(place));
+    QStringList lines{fillIn(u"履歴ファイル %1 が見つかりません。", {fileName}),
+                      QStringLiteral("探したフォルダー：") + QDir::toNativeSeparators(info.path())};
+    for (const char16_t *where : text.where)
+        if (where != nullptr)
+            lines << fillIn(where, {fileName, folderName, place.startMenuFolder});
+    if (text.putItThere)
+        lines << (folderMissing
+                      ? fillIn(u"%1 フォルダーを作り、その中に履歴ファイルを置いてください。",
+                               {folderName})
+                      : QStringLiteral("探したフォルダーに履歴ファイルを置いてください。"));
+    if (!sample.isEmpty())
+        lines << QStringLiteral("初めてのときは、次の見本の履歴をコピーできます。")
+              << QStringLiteral("見本の履歴：") + sample;
+    // The history is read at every click; the program's own folder is left for the Start menu.
+    if (text.putItThere)
+        lines << QStringLiteral(
+            "置けば、起動し直さなくても、次に「当たれ！！」を押したときに読み込みます。");
+    return lines.join(u'\n');
+}
+
 QString historyErrorMessage(const HistoryError &error, const QString &path)
 {
     // One line a sentence, short enough for the message box never to break it, and the
     // path on a line of its own: joined in, never substituted, so that a path holding "%2"
-    // cannot take in later arguments. A no-break space keeps a number with its counter.
+    // cannot take in later arguments.
     const QString shown = shownPath(path);
     const QFileInfo info(shown);
     const QString fileName = info.fileName();
@@ -152,37 +373,10 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
     const auto compose = [&](const QString &cause, const QStringList &more) {
         return QStringList{cause, fileLine}.join(u'\n') + u'\n' + more.join(u'\n') + u'\n' + again;
     };
-    const QString line = shownNumber(error.line);
-    const QString count = shownNumber(error.count);
-    // Where the records ran out of step with the lines: the line where that began.
-    QStringList outOfStep;
-    if (error.unevenLine != 0 && error.unevenLine < error.line)
-        outOfStep = {
-            QStringLiteral("数字が 6\u00A0個でない最初の行は、%1\u00A0行目です（%2\u00A0個）。")
-                .arg(shownNumber(error.unevenLine), shownNumber(error.unevenLineCount)),
-            QStringLiteral("そこから後は、回と行がずれています。"),
-            QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを書いてください"
-                           "（ボーナス数字は書きません）。")};
     switch (error.kind) {
-    case HistoryErrorKind::Missing: {
-        // Say where it looked: the folder depends on where the program was started.
-        QStringList lines{
-            QStringLiteral("履歴ファイル %1 が見つかりません。").arg(fileName),
-            QStringLiteral("探したフォルダー：") + QDir::toNativeSeparators(info.path()),
-            QStringLiteral("履歴ファイルは、作業フォルダーの中の %1 フォルダーから読み込みます。")
-                .arg(folderName),
-            QStringLiteral("デスクトップのメニューから起動したときは、ホームフォルダーが作業"
-                           "フォルダーです。"),
-            QStringLiteral("Windows のショートカットから起動したときは、ショートカットの"
-                           "「作業フォルダー」です。"),
-            QStringLiteral("このフォルダーに履歴ファイルを置いてください。")};
-        if (const QString sample = sampleHistoryPath(); !sample.isEmpty())
-            lines << QStringLiteral("初めてのときは、次の見本の履歴をコピーできます。")
-                  << QStringLiteral("見本の履歴：") + sample;
-        lines << QStringLiteral("置けば、起動し直さなくても、次に「当たれ！！」を押したときに"
-                                "読み込みます。");
-        return lines.join(u'\n');
-    }
+    case HistoryErrorKind::Missing:
+        return missingHistoryMessage(path, startPlace(), sampleHistoryPath(),
+                                     !QFileInfo(info.path()).isDir());
     case HistoryErrorKind::CannotOpen:
     case HistoryErrorKind::ReadFailed: {
         const OpenReason &reason = openReason(
@@ -193,100 +387,48 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
             {reasonLine(fillIn(reason.reason, {fileName, folderName}), error.systemError),
              fillIn(reason.fix, {fileName, folderName})});
     }
-    case HistoryErrorKind::Utf16:
-        return compose(
-            QStringLiteral("履歴ファイルが UTF-16（Unicode テキスト）で保存されているため、"
-                           "読み込めません。"),
-            {QStringLiteral("表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直して"
-                            "ください。")});
-    case HistoryErrorKind::EmptyField:
-        return compose(
-            QStringLiteral("履歴ファイルの %1\u00A0行目の %2\u00A0列目に、数字がありません。")
-                .arg(line, count),
-            {QStringLiteral("数字を書き込むか、余分なカンマを消してください。")});
-    case HistoryErrorKind::NotAnInteger: {
-        if (const auto hidden = error.hiddenCharacter) {
-            const QString cause =
-                QStringLiteral("履歴ファイルの %1\u00A0行目の欄に、目に見えない文字（%2）が"
-                               "あります。")
-                    .arg(line, codePointText(*hidden));
-            // A control character in the first line: most likely no text file at all.
-            if (error.line == 1 && QChar::category(*hidden) == QChar::Other_Control)
-                return compose(
-                    cause,
-                    {QStringLiteral("履歴ファイルがテキスト（CSV）ではない可能性があります。"),
-                     QStringLiteral("表計算ソフトのブック（.xlsx）などは、そのままでは読み込め"
-                                    "ません。"),
-                     QStringLiteral("表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直して"
-                                    "ください。")});
-            return compose(cause,
-                           {QStringLiteral("その欄を消して、半角数字で書き直してください。")});
-        }
-        QStringList more;
-        if (error.line == 1 && hasLetter(error.text))
-            more << QStringLiteral("見出しの行（「本数字1」など）は書かないでください。");
-        more << QStringLiteral("数字は半角の整数で書き、カンマで区切ってください。")
-             << QStringLiteral("全角の数字・カンマ・空白、小数、引用符（\"）は使えません。");
-        return compose(
-            QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。")
-                .arg(line, error.text),
-            more);
+    default:
+        break;
     }
-    case HistoryErrorKind::OutOfRange:
-        return compose(QStringLiteral("履歴ファイルの %1\u00A0行目の「%2」は、読み込める範囲"
-                                      "（-32768～32767）の外にあります。")
-                           .arg(line, error.text),
-                       {QStringLiteral("ロトの当選番号は 1～43 です。"),
-                        QStringLiteral("正しい番号に直してください。")});
-    case HistoryErrorKind::EndsInsideRecord:
-        return compose(
-            QStringLiteral("履歴ファイルの最後の回「%1」（%2\u00A0行目）は、数字が "
-                           "%3\u00A0個しかありません（1\u00A0回分は 6\u00A0個）。")
-                .arg(error.text, line, count),
-            outOfStep.isEmpty()
-                ? QStringList{QStringLiteral("足りない数字を書き足すか、その回を消してください。")}
-                : outOfStep);
-    case HistoryErrorKind::TooManyRecords: {
-        QStringList more{
-            QStringLiteral("%1\u00A0回目の当選番号は、%2\u00A0行目の「%3」から始まります。")
-                .arg(shownNumber(error.count + 1), line, error.text)};
-        if (outOfStep.isEmpty())
-            more << QStringLiteral("古い回（ファイルの先頭の行）から削除してください。");
-        else
-            more << outOfStep
-                 << QStringLiteral("それでも %1\u00A0回分を超えるときは、古い回（ファイルの"
-                                   "先頭の行）から削除してください。")
-                        .arg(count);
-        return compose(
-            QStringLiteral("履歴ファイルの当選番号が %1\u00A0回分を超えています。").arg(count),
-            more);
+
+    const QString line = shownNumber(error.line);
+    const QString count = shownNumber(error.count);
+    const QString next = shownNumber(error.count + 1);
+    const QString limit = sizeLimitText(error.count);
+    const QString maxRows = shownNumber(HistoryTable::maxRows);
+    const QString hidden =
+        error.hiddenCharacter ? codePointText(*error.hiddenCharacter) : QString();
+    const std::initializer_list<QStringView> args{line,  error.text, count, next,
+                                                  limit, maxRows,    hidden};
+    const ErrorText &text = errorText(textCaseOf(error));
+    QString cause = fillIn(text.cause, args);
+    QStringList more;
+    for (const char16_t *fix : text.fix)
+        if (fix != nullptr)
+            more << fillIn(fix, args);
+
+    // Where the records ran out of step with the lines, the line where that began is the
+    // cause: the error at the end only follows from it.
+    if ((error.kind == HistoryErrorKind::EndsInsideRecord ||
+         error.kind == HistoryErrorKind::TooManyRecords) &&
+        error.unevenLine != 0 && error.unevenLine < error.line) {
+        const QString unevenLine = shownNumber(error.unevenLine);
+        const QString unevenCount = shownNumber(error.unevenLineCount);
+        cause = fillIn(error.unevenLineCount > HistoryTable::columns
+                           ? u"履歴ファイルの %1\u00A0行目に、数字が %2\u00A0個あります"
+                             u"（1\u00A0回分は 6\u00A0個）。"
+                           : u"履歴ファイルの %1\u00A0行目に、数字が %2\u00A0個しかありません"
+                             u"（1\u00A0回分は 6\u00A0個）。",
+                       {unevenLine, unevenCount});
+        more = QStringList{QStringLiteral("そのため、それより後の回と行がずれています。"),
+                           QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを"
+                                          "書いてください（ボーナス数字は書きません）。")};
+        if (error.kind == HistoryErrorKind::TooManyRecords)
+            more << fillIn(u"直しても %1\u00A0回分を超えるときは、古い回（ファイルの先頭の行）"
+                           u"から削除してください。",
+                           {count});
     }
-    case HistoryErrorKind::TooLarge: {
-        constexpr int megabyte = 1 << 20;
-        const QString limit = error.count % megabyte == 0
-                                  ? shownNumber(error.count / megabyte) + QStringLiteral("\u00A0MB")
-                                  : count + QStringLiteral("\u00A0バイト");
-        return compose(
-            QStringLiteral("履歴ファイルが大きすぎます（%1 を超えています）。").arg(limit),
-            {QStringLiteral("読み込めるのは %1\u00A0回分までです。")
-                 .arg(shownNumber(HistoryTable::maxRows)),
-             QStringLiteral("中身が当選番号の履歴か確かめ、余分な空白や空行を削除してください。")});
-    }
-    case HistoryErrorKind::TooFewNumbers:
-        if (error.count == 0)
-            return compose(
-                QStringLiteral("履歴ファイルに当選番号が 1\u00A0回分もないため、抽選できません。"),
-                {QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを半角数字と"
-                                "カンマで書いてください（例：5,10,19,23,29,37）。")});
-        return compose(QStringLiteral("履歴ファイルの各回の 1～5\u00A0列目には、異なる数字が "
-                                      "%1\u00A0種類しかありません。")
-                           .arg(count),
-                       {QStringLiteral("見つかった数字：%1").arg(error.text),
-                        QStringLiteral("数字が 6\u00A0種類以上になるように、当選番号を書き足して"
-                                       "ください。")});
-    }
-    return compose(QStringLiteral("履歴ファイルを読み込めません。"),
-                   {QStringLiteral("原因を取り除いてください。")});
+    return compose(cause, more);
 }
 
 } // namespace pikodane

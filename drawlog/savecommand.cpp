@@ -17,7 +17,8 @@ QString logFilePath()
 }
 
 std::optional<QString> saveCommand(const std::array<QString, 6> &boxes, const QString &note,
-                                   const QDateTime &now, const QString &logPath)
+                                   const QDateTime &now, const QString &logPath,
+                                   const std::function<bool(char32_t)> &canShow)
 {
     if (boxes[0].isEmpty())
         return nothingDrawnMessage();
@@ -25,7 +26,8 @@ std::optional<QString> saveCommand(const std::array<QString, 6> &boxes, const QS
     // Each text is encoded once; the message names the box that holds the character.
     const LogLineBytes line = encodeLogLine(boxes, note, now);
     if (line.unsavable)
-        return unsavableMessage(line.unsavable->field, line.unsavable->character);
+        return unsavableMessage(line.unsavable->field, line.unsavable->character,
+                                !canShow || canShow(line.unsavable->character.code));
     if (line.converterMissing)
         return converterMissingMessage();
 

@@ -23,6 +23,7 @@ namespace {
 enum class Unsavable
 {
     NotInCodePage, // shown as itself
+    NoGlyph,       // not in the code page, and the font cannot draw it: named by its code
     Invisible,     // a format character (the bidi marks among them) or a line separator
     Undisplayable, // an unassigned or private-use code
     LineBreak,
@@ -76,12 +77,14 @@ constexpr UnsavableText unsavableTexts[] = {
                                u"でした。\n"
                                u"この文字を消すか別の文字に書き換えてから、もう一度保存して"
                                u"ください。"},
+    {Unsavable::NoGlyph, u"%1に Shift_JIS にない文字（%3）があるため、保存できませんでした。\n"
+                         u"その文字を消すか別の文字に書き換えてから、もう一度保存してください。"},
     {Unsavable::Invisible, u"%1に目に見えない文字（%3）が含まれているため、保存できません"
                            u"でした。"},
     {Unsavable::Undisplayable, u"%1に表示できない文字（%3）が含まれているため、保存できません"
                                u"でした。"},
     {Unsavable::LineBreak, u"%1に改行が含まれているため、保存できませんでした。\n"
-                           u"1 行の欄の中では、改行は空白のように見えます。\n"
+                           u"1\u00A0行の欄の中では、改行は空白のように見えます。\n"
                            u"改行を消してから、もう一度保存してください。"},
     {Unsavable::Control, u"%1に目に見えない制御文字（%3）が含まれているため、保存できません"
                          u"でした。"},
@@ -244,11 +247,14 @@ QString nothingDrawnMessage()
     return QStringLiteral("保存する番号が抽選されていません。");
 }
 
-QString unsavableMessage(int field, const UnsavableCharacter &character)
+QString unsavableMessage(int field, const UnsavableCharacter &character, bool shown)
 {
     const QString fieldName =
         field == 6 ? QStringLiteral("備考の欄") : QStringLiteral("番号 %1 の欄").arg(field + 1);
-    const UnsavableText &text = unsavableText(unsavableKind(character));
+    Unsavable kind = unsavableKind(character);
+    if (kind == Unsavable::NotInCodePage && !shown)
+        kind = Unsavable::NoGlyph;
+    const UnsavableText &text = unsavableText(kind);
     QString message = fillIn(text.sentence, {fieldName, QString::fromUcs4(&character.code, 1),
                                              codePointText(character.code)});
     if (!message.contains(u'\n'))

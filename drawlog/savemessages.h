@@ -18,8 +18,11 @@ struct AppendFailure;
 // The one text the window's description fixes: nothing has been drawn.
 [[nodiscard]] QString nothingDrawnMessage();
 
-// `character` of the box `field` (0 to 5) or of the note (6) cannot be saved.
-[[nodiscard]] QString unsavableMessage(int field, const UnsavableCharacter &character);
+// `character` of the box `field` (0 to 5) or of the note (6) cannot be saved. Where it is
+// not `shown` as itself (the font has no glyph for it, and it would be an empty box), the
+// message names it by its code only.
+[[nodiscard]] QString unsavableMessage(int field, const UnsavableCharacter &character,
+                                       bool shown = true);
 
 // Neither Qt nor the system can write code page 932.
 [[nodiscard]] QString converterMissingMessage();

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -210,9 +211,12 @@ void CommandsTest::failedSaveKeepsTheBoxesAndTheLog_data()
     QTest::addColumn<bool>("diskFullHalfway");
     QTest::addColumn<QString>("messageStart");
 
+    // Where the message box's font has no glyph for it, the character is named by its code.
+    const bool shown = QFontMetrics(QApplication::font("QMessageBox")).inFontUcs4(U'\U0001F3AF');
     QTest::newRow("emoji in the note")
         << u"当たり🎯"_s << false << false
-        << u"備考の欄の「🎯」（U+1F3AF）は Shift_JIS にない文字のため"_s;
+        << (shown ? u"備考の欄の「🎯」（U+1F3AF）は Shift_JIS にない文字のため"_s
+                  : u"備考の欄に Shift_JIS にない文字（U+1F3AF）があるため"_s);
     QTest::newRow("folder named seve.txt")
         << u"メモ"_s << true << false
         << u"ログファイルと同じ名前のフォルダーがあるため、保存できませんでした。\n"_s;

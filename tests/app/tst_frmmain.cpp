@@ -4,6 +4,7 @@
 // The main window: layout, fonts, menus, shortcuts, clearing and the message box.
 
 #include "appsetup.h"
+#include "fonts.h"
 #include "frmmain.h"
 #include "widgettest.h"
 #include "windowdriver.h"

@@ -10,6 +10,7 @@
 #include "historyload.h"
 #include "historymessages.h"
 #include "readfile.h"
+#include "startplace.h"
 #include "systemcodes.h"
 #include "systemerror.h"
 #include "testfiles.h"
@@ -26,6 +27,7 @@ using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(pikodane::HistoryError)
+Q_DECLARE_METATYPE(pikodane::StartSystem)
 
 namespace {
 
@@ -65,6 +67,8 @@ private slots:
     void accepted();
     void refused_data();
     void refused();
+    void fieldColumn_data();
+    void fieldColumn();
     void hugeInputStopsEarly_data();
     void hugeInputStopsEarly();
     void readFailure_data();
@@ -78,6 +82,12 @@ private slots:
     void outOfStep();
     void hiddenCharacters_data();
     void hiddenCharacters();
+    void missingHistory_data();
+    void missingHistory();
+    void missingHistoryOnThisSystem_data();
+    void missingHistoryOnThisSystem();
+    void notTextFiles_data();
+    void notTextFiles();
     void messages_data();
     void messages();
 };
@@ -232,6 +242,43 @@ void TestHistoryLoad::refused()
     QCOMPARE(error->line, line);
     QCOMPARE(error->text, text);
     QCOMPARE(table.rowCount, rowsBefore);
+}
+
+void TestHistoryLoad::fieldColumn_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<HistoryErrorKind>("kind");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column"); // 1-based, on its line
+
+    using K = HistoryErrorKind;
+    const QByteArray one = "1,2,3,4,5,6\r\n";
+    QTest::newRow("empty field") << one + "7,8,,10" << K::EmptyField << 2 << 3;
+    QTest::newRow("letter") << one + "7,8,x,10" << K::NotAnInteger << 2 << 3;
+    QTest::newRow("NUL") << one + QByteArray("7,8,9\0,10", 10) << K::NotAnInteger << 2 << 3;
+    QTest::newRow("first field") << QByteArray("x") << K::NotAnInteger << 1 << 1;
+    QTest::newRow("seventh on its line")
+        << QByteArray("1,2,3,4,5,6,x") << K::NotAnInteger << 1 << 7;
+    QTest::newRow("out of range") << one + "1,2,3,4,5,40000" << K::OutOfRange << 2 << 6;
+    QTest::newRow("too long to be a number")
+        << one + "7," + QByteArray(40, '9') << K::OutOfRange << 2 << 2;
+    QTest::newRow("too long, text")
+        << one + "7," + QByteArray(40, 'a') << K::NotAnInteger << 2 << 2;
+}
+
+void TestHistoryLoad::fieldColumn()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(HistoryErrorKind, kind);
+    QFETCH(int, line);
+    QFETCH(int, column);
+
+    HistoryTable table;
+    const auto error = loadHistoryBytes(input, table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, kind);
+    QCOMPARE(error->line, line);
+    QCOMPARE(error->count, column);
 }
 
 void TestHistoryLoad::hugeInputStopsEarly_data()
@@ -468,6 +515,145 @@ void TestHistoryLoad::hiddenCharacters()
                  qPrintable(message));
 }
 
+void TestHistoryLoad::missingHistory_data()
+{
+    QTest::addColumn<StartSystem>("system");
+    QTest::addColumn<bool>("inProgramFolder"); // Windows: the installed program's own folder
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<bool>("folderMissing");
+    // {folder} stands for the folder searched, in full.
+    QTest::addColumn<QString>("expected");
+
+    const QString head = u"履歴ファイル zenhonsuji.csv が見つかりません。\n"
+                         u"探したフォルダー：{folder}\n"_s;
+    const QString onLinux =
+        u"履歴ファイルは、作業フォルダーの中の data フォルダーから読み込みます。\n"
+        u"デスクトップのメニューから起動したときは、ホームフォルダーが作業"
+        u"フォルダーです。\n"_s;
+    const QString onWindows =
+        u"履歴ファイルは、作業フォルダーの中の data フォルダーから読み込みます。\n"
+        u"pikodane.exe をダブルクリックしたときは、pikodane.exe のあるフォルダーが作業"
+        u"フォルダーです。\n"
+        u"スタートメニューから起動したときの作業フォルダー：C:\\Users\\山田\\Documents\\pikodane\n"
+        u"自分で作ったショートカットから起動したときは、そのプロパティの「作業フォルダー」"
+        u"です。\n"_s;
+    const QString putHere = u"探したフォルダーに履歴ファイルを置いてください。\n"_s;
+    const QString makeFolder = u"data フォルダーを作り、その中に履歴ファイルを置いてください。\n"_s;
+    const QString end =
+        u"置けば、起動し直さなくても、次に「当たれ！！」を押したときに読み込みます。"_s;
+    const QString linuxSample = u"/usr/share/pikodane/zenhonsuji.csv"_s;
+    const QString windowsSample = u"C:\\Users\\山田\\pikodane-1.0.0\\example\\zenhonsuji.csv"_s;
+    const auto sampleLines = [](const QString &sample) {
+        return u"初めてのときは、次の見本の履歴をコピーできます。\n見本の履歴："_s + sample + u'\n';
+    };
+
+    using S = StartSystem;
+    QTest::newRow("Linux") << S::Linux << false << QString() << false
+                           << head + onLinux + putHere + end;
+    QTest::newRow("Linux, installed sample")
+        << S::Linux << false << linuxSample << false
+        << head + onLinux + putHere + sampleLines(linuxSample) + end;
+    QTest::newRow("Linux, no data folder")
+        << S::Linux << false << linuxSample << true
+        << head + onLinux + makeFolder + sampleLines(linuxSample) + end;
+    QTest::newRow("Windows") << S::Windows << false << windowsSample << false
+                             << head + onWindows + putHere + sampleLines(windowsSample) + end;
+    QTest::newRow("Windows, no data folder")
+        << S::Windows << false << windowsSample << true
+        << head + onWindows + makeFolder + sampleLines(windowsSample) + end;
+    // Double-clicked in the folder it was installed into: lead to the Start menu, never ask
+    // for the history in the program's folder.
+    const QString programFolder = u"C:\\Users\\山田\\AppData\\Local\\Programs\\pikodane"_s;
+    const QString installedSample = programFolder + u"\\example\\zenhonsuji.csv"_s;
+    QTest::newRow("Windows, the installed program's folder")
+        << S::Windows << true << installedSample << true
+        << head +
+               u"インストール先のフォルダーにある pikodane.exe を、直接起動しています。\n"
+               u"スタートメニューの「pikodane」から起動してください。\n"
+               u"スタートメニューから起動したときの作業フォルダー："
+               u"C:\\Users\\山田\\Documents\\pikodane\n"
+               u"履歴ファイルは、この作業フォルダーの中の data フォルダーに置いてください。\n"_s +
+               sampleLines(installedSample).chopped(1);
+}
+
+void TestHistoryLoad::missingHistory()
+{
+    QFETCH(StartSystem, system);
+    QFETCH(bool, inProgramFolder);
+    QFETCH(QString, sample);
+    QFETCH(bool, folderMissing);
+    QFETCH(QString, expected);
+
+    const StartPlace place{system, u"C:\\Users\\山田\\Documents\\pikodane"_s, inProgramFolder};
+    // A folder name with placeholders must come through as it is.
+    const QString path = QDir::current().filePath(u"%2 履歴 %3/data/zenhonsuji.csv"_s);
+    QCOMPARE(missingHistoryMessage(path, place, sample, folderMissing),
+             QString(expected).replace(u"{folder}"_s,
+                                       QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+}
+
+// The message as the program shows it: the running system's facts, and whether the data
+// folder is there.
+void TestHistoryLoad::missingHistoryOnThisSystem_data()
+{
+    QTest::addColumn<bool>("makeFolder");
+    QTest::newRow("data folder, no file") << true;
+    QTest::newRow("no data folder") << false;
+}
+
+void TestHistoryLoad::missingHistoryOnThisSystem()
+{
+    QFETCH(bool, makeFolder);
+
+    TemporaryWorkingDirectory folder;
+    QVERIFY(folder.isValid());
+    if (makeFolder)
+        QVERIFY(QDir().mkdir(u"data"_s));
+    HistoryTable table;
+    const auto error = loadHistoryFile(historyPath, table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, HistoryErrorKind::Missing);
+    const QString message = historyErrorMessage(*error, historyPath);
+    QCOMPARE(message,
+             missingHistoryMessage(historyPath, startPlace(), sampleHistoryPath(), !makeFolder));
+    QCOMPARE(message.contains(u"data フォルダーを作り"_s), !makeFolder);
+#ifdef Q_OS_WIN
+    QVERIFY(!message.contains(u"デスクトップのメニュー"_s));
+#else
+    QVERIFY(!message.contains(u"pikodane.exe"_s));
+    QVERIFY(!message.contains(u"スタートメニュー"_s));
+#endif
+}
+
+void TestHistoryLoad::notTextFiles_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("detail"); // the message's line after the path
+
+    // How the files a spreadsheet saves begin, renamed to .csv.
+    QTest::newRow("workbook (.xlsx, a zip)")
+        << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8)
+        << u"1\u00A0行目に、文字ではないデータ（U+0003）があります。"_s;
+    QTest::newRow("old workbook (.xls)")
+        << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)
+        << u"1\u00A0行目に、文字ではないデータ（U+0011）があります。"_s;
+    QTest::newRow("NUL in line 1")
+        << QByteArray("1,2,3\0", 6) << u"1\u00A0行目に、文字ではないデータ（U+0000）があります。"_s;
+}
+
+void TestHistoryLoad::notTextFiles()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, detail);
+
+    HistoryTable table;
+    const auto error = loadHistoryBytes(input, table);
+    QVERIFY(error);
+    const QStringList lines = historyErrorMessage(*error, historyPath).split(u'\n');
+    QCOMPARE(lines.value(0), u"履歴ファイルがテキスト（CSV）ではないため、読み込めません。"_s);
+    QCOMPARE(lines.value(2), detail);
+}
+
 void TestHistoryLoad::messages_data()
 {
     QTest::addColumn<HistoryError>("error");
@@ -496,18 +682,6 @@ void TestHistoryLoad::messages_data()
         QTest::newRow(name) << test.first << test.second;
     };
 
-    QTest::newRow("missing") << HistoryError{K::Missing, 0, {}, 0}
-                             << u"履歴ファイル zenhonsuji.csv が見つかりません。\n"
-                                u"探したフォルダー：{folder}\n"
-                                u"履歴ファイルは、作業フォルダーの中の data フォルダーから"
-                                u"読み込みます。\n"
-                                u"デスクトップのメニューから起動したときは、ホームフォルダーが"
-                                u"作業フォルダーです。\n"
-                                u"Windows のショートカットから起動したときは、ショートカットの"
-                                u"「作業フォルダー」です。\n"
-                                u"このフォルダーに履歴ファイルを置いてください。\n"
-                                u"置けば、起動し直さなくても、次に「当たれ！！」を押したときに"
-                                u"読み込みます。"_s;
     row("a folder", opening(P::NotAFile, 0,
                             u"zenhonsuji.csv がファイルではなく、フォルダーになっています。\n"_s,
                             u"このフォルダーの名前を変えてから、履歴ファイルを置いてください。\n"_s,
@@ -592,39 +766,50 @@ void TestHistoryLoad::messages_data()
     QTest::newRow("full-width digit in line 1") << HistoryError{K::NotAnInteger, 1, u"１"_s, 0}
                                                 << notAnInteger.arg(u"1"_s, u"１"_s, QString());
     const QString hidden =
-        u"履歴ファイルの %1\u00A0行目の欄に、目に見えない文字（U+%2）があります。\n"
-        u"ファイル：{file}\n%3"_s +
+        u"履歴ファイルの {line}\u00A0行目の "
+        u"2\u00A0列目に、目に見えない文字（U+{code}）があります。\n"
+        u"ファイル：{file}\nその数字を消して、半角数字で書き直してください。\n"_s +
         again;
-    const QString retype = u"その欄を消して、半角数字で書き直してください。\n"_s;
+    // A control character in the first line: no text file, such as a workbook renamed.
     const QString notText =
-        u"履歴ファイルがテキスト（CSV）ではない可能性があります。\n"
+        u"履歴ファイルがテキスト（CSV）ではないため、読み込めません。\nファイル：{file}\n"
+        u"1\u00A0行目に、文字ではないデータ（U+{code}）があります。\n"
         u"表計算ソフトのブック（.xlsx）などは、そのままでは読み込めません。\n"
-        u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。\n"_s;
-    for (const auto &[code, line, action] :
-         {std::tuple{U'\u202E', 3, retype}, std::tuple{U'\u0001', 3, retype},
-          std::tuple{U'\uFEFF', 3, retype}, std::tuple{U'\u061C', 3, retype},
-          std::tuple{U'\u202E', 1, retype}, std::tuple{U'\u0000', 1, notText},
+        u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。\n"_s +
+        again;
+    for (const auto &[code, line, pattern] :
+         {std::tuple{U'\u202E', 3, hidden}, std::tuple{U'\u0001', 3, hidden},
+          std::tuple{U'\uFEFF', 3, hidden}, std::tuple{U'\u061C', 3, hidden},
+          std::tuple{U'\u202E', 1, hidden}, std::tuple{U'\u0000', 1, notText},
           std::tuple{U'\u0003', 1, notText}}) {
-        HistoryError error{K::NotAnInteger, line, u"1\uFFFD2"_s, 0};
+        HistoryError error{K::NotAnInteger, line, u"1\uFFFD2"_s, 2};
         error.hiddenCharacter = code;
         QTest::addRow("hidden U+%04X in line %d", static_cast<unsigned>(code), line)
             << error
-            << hidden.arg(
-                   QString::number(line),
-                   QString::number(static_cast<uint>(code), 16).rightJustified(4, u'0').toUpper(),
-                   action);
+            << QString(pattern)
+                   .replace(u"{line}"_s, QString::number(line))
+                   .replace(u"{code}"_s, QString::number(static_cast<uint>(code), 16)
+                                             .rightJustified(4, u'0')
+                                             .toUpper());
     }
-    QTest::newRow("out of range")
-        << HistoryError{K::OutOfRange, 3, u"99999"_s, 0}
-        << u"履歴ファイルの 3\u00A0行目の「99999」は、読み込める範囲（-32768～32767）の外に"
-           u"あります。\nファイル：{file}\nロトの当選番号は 1～43 です。\n"
-           u"正しい番号に直してください。\n"_s +
-               again;
+    // The numbers are drawn as they are: only what no cell holds is refused, in the
+    // player's words.
+    const QString outOfRange =
+        u"履歴ファイルの 3\u00A0行目の「%1」は、%2すぎて読み込めません。\nファイル：{file}\n"
+        u"ロトの当選番号は 1～43 です。\n正しい数字に直してください。\n"_s +
+        again;
+    QTest::newRow("out of range, too large")
+        << HistoryError{K::OutOfRange, 3, u"99999"_s, 6} << outOfRange.arg(u"99999"_s, u"大き"_s);
+    QTest::newRow("out of range, too small")
+        << HistoryError{K::OutOfRange, 3, u"-40000"_s, 1} << outOfRange.arg(u"-40000"_s, u"小さ"_s);
+    // Records out of step with the lines: the line where that began comes first.
     const QString shiftedAt4 =
-        u"数字が 6\u00A0個でない最初の行は、4\u00A0行目です（7\u00A0個）。\n"
-        u"そこから後は、回と行がずれています。\n"
+        u"履歴ファイルの 4\u00A0行目%1、数字が %2\u00A0個%3（1\u00A0回分は 6\u00A0個）。\n"
+        u"ファイル：{file}\n"
+        u"そのため、それより後の回と行がずれています。\n"
         u"1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを書いてください（ボーナス数字は"
         u"書きません）。\n"_s;
+    const QString sevenAt4 = shiftedAt4.arg(u"に"_s, u"7"_s, u"あります"_s);
     const QString endsInside =
         u"履歴ファイルの最後の回「%1」（%2\u00A0行目）は、数字が %3\u00A0個しかありません"
         u"（1\u00A0回分は 6\u00A0個）。\nファイル：{file}\n%4"_s +
@@ -636,27 +821,30 @@ void TestHistoryLoad::messages_data()
     HistoryError shifted{K::EndsInsideRecord, 11, u"37"_s, 1};
     shifted.unevenLine = 4;
     shifted.unevenLineCount = 7;
-    QTest::newRow("ends inside a record, shifted on line 4")
-        << shifted << endsInside.arg(u"37"_s, u"11"_s, u"1"_s, shiftedAt4);
+    QTest::newRow("ends inside a record, shifted on line 4") << shifted << sevenAt4 + again;
+    shifted.unevenLineCount = 5;
+    QTest::newRow("ends inside a record, five on line 4")
+        << shifted << shiftedAt4.arg(u"に"_s, u"5"_s, u"しかありません"_s) + again;
     shifted.unevenLine = 11; // the short line itself
     QTest::newRow("ends inside a record, short on its own line")
         << shifted
         << endsInside.arg(u"37"_s, u"11"_s, u"1"_s,
                           u"足りない数字を書き足すか、その回を消してください。\n"_s);
-    const QString tooMany =
-        u"履歴ファイルの当選番号が 201\u00A0回分を超えています。\nファイル：{file}\n"
-        u"202\u00A0回目の当選番号は、202\u00A0行目の「30」から始まります。\n%1"_s +
-        again;
     QTest::newRow("too many records")
         << HistoryError{K::TooManyRecords, 202, u"30"_s, 201}
-        << tooMany.arg(u"古い回（ファイルの先頭の行）から削除してください。\n"_s);
+        << u"履歴ファイルの当選番号が 201\u00A0回分を超えています。\nファイル：{file}\n"
+           u"202\u00A0回目の当選番号は、202\u00A0行目の「30」から始まります。\n"
+           u"古い回（ファイルの先頭の行）から削除してください。\n"_s +
+               again;
     HistoryError tooManyShifted{K::TooManyRecords, 202, u"30"_s, 201};
     tooManyShifted.unevenLine = 4;
     tooManyShifted.unevenLineCount = 7;
     QTest::newRow("too many records, shifted on line 4")
         << tooManyShifted
-        << tooMany.arg(shiftedAt4 + u"それでも 201\u00A0回分を超えるときは、古い回（ファイルの"
-                                    u"先頭の行）から削除してください。\n"_s);
+        << sevenAt4 +
+               u"直しても 201\u00A0回分を超えるときは、古い回（ファイルの先頭の行）から"
+               u"削除してください。\n"_s +
+               again;
     QTest::newRow("too large")
         << HistoryError{K::TooLarge, 5000, {}, 1048576}
         << u"履歴ファイルが大きすぎます（1\u00A0MB を超えています）。\nファイル：{file}\n"

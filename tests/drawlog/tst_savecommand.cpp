@@ -58,6 +58,7 @@ private slots:
     void appendsOneLinePerSave();
     void refusedCharacter_data();
     void refusedCharacter();
+    void characterWithoutGlyph();
     void failureKeepsLog_data();
     void failureKeepsLog();
     void simulatedFault_data();
@@ -180,7 +181,7 @@ void SaveCommandTest::refusedCharacter_data()
     QTest::newRow("line break in the note")
         << 6 << QStringLiteral("a\nb")
         << QStringLiteral("備考の欄に改行が含まれているため、保存できませんでした。\n"
-                          "1 行の欄の中では、改行は空白のように見えます。\n"
+                          "1\u00A0行の欄の中では、改行は空白のように見えます。\n"
                           "改行を消してから、もう一度保存してください。");
     QTest::newRow("control character in box 0")
         << 0
@@ -214,7 +215,7 @@ void SaveCommandTest::refusedCharacter_data()
     QTest::newRow("line break in box 2")
         << 1 << QStringLiteral("1\r2")
         << QStringLiteral("番号 2 の欄に改行が含まれているため、保存できませんでした。\n"
-                          "1 行の欄の中では、改行は空白のように見えます。\n"
+                          "1\u00A0行の欄の中では、改行は空白のように見えます。\n"
                           "改行を消してから、もう一度保存してください。");
 }
 
@@ -230,6 +231,26 @@ void SaveCommandTest::refusedCharacter()
     (field == 6 ? note : boxes[static_cast<std::size_t>(field)]) = text;
 
     QCOMPARE(saveCommand(boxes, note, at(9, 5, 3), logPath()), std::optional(message));
+    QCOMPARE(readFile(logPath()), olderLines);
+}
+
+// A character the message's font cannot draw would show as an empty box: it is named by
+// its code only. Characters the font has are still shown.
+void SaveCommandTest::characterWithoutGlyph()
+{
+    QVERIFY(writeFile(logPath(), olderLines));
+    const auto noHangul = [](char32_t code) { return code < 0xAC00 || code > 0xD7A3; };
+    QCOMPARE(saveCommand(drawn, QStringLiteral("한"), at(9, 5, 3), logPath(), noHangul),
+             std::optional(QStringLiteral("備考の欄に Shift_JIS にない文字（U+D55C）があるため、"
+                                          "保存できませんでした。\n"
+                                          "その文字を消すか別の文字に書き換えてから、もう一度保存"
+                                          "してください。")));
+    QCOMPARE(
+        saveCommand(drawn, QStringLiteral("😀"), at(9, 5, 3), logPath(), noHangul)
+            .value_or(QString())
+            .section(u'\n', 0, 0),
+        QStringLiteral(
+            "備考の欄の「😀」（U+1F600）は Shift_JIS にない文字のため、保存できませんでした。"));
     QCOMPARE(readFile(logPath()), olderLines);
 }
 

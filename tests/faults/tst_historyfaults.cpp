@@ -55,7 +55,7 @@ void HistoryFaultsTest::historyGoesBadMidRun_data()
     }) << QStringList{u"201\u00A0回分を超えています"_s, u"1\u00A0行目"_s};
     QTest::newRow("one 50 MB number") << std::function<bool()>([] {
         return pikodane::fixtures::writeRepeated(historyPath, "1234567890", fiftyMegabytes);
-    }) << QStringList{u"読み込める範囲"_s, u"1\u00A0行目"_s};
+    }) << QStringList{u"大きすぎて読み込めません"_s, u"1\u00A0行目"_s};
     QTest::newRow("one 50 MB line of blanks") << std::function<bool()>([] {
         return pikodane::fixtures::writeRepeated(historyPath, " \t", fiftyMegabytes);
     }) << QStringList{u"大きすぎます"_s, u"1\u00A0MB"_s};

@@ -6,7 +6,10 @@ wide and in a narrow terminal, and the AppStream metainfo as software centres sh
 Japanese has no spaces between words, so a blank between two Japanese characters is always
 a fault (two source lines joined with a space), and so is any warning while rendering, a
 line wider than the terminal, or Japanese right beside a Latin word or a digit (the texts
-keep a blank there).
+keep a blank there). With groff's Japanese macros (what man loads for a page in a ja
+folder), which may break between any two kana or kanji, no line may end on an opening
+bracket, nor a number stand at a line's end with its counter on the next. In the
+metainfo and the desktop entry a number and its counter are held by a no-break space.
     japanese_text_test.py SOURCE_DIR
 Exits 77 (skipped) when man is not installed."""
 
@@ -23,6 +26,9 @@ BLANK_INSIDE = re.compile(f"[{JAPANESE}][ \t\u00a0]+[{JAPANESE}]")
 # Kana or a kanji right beside a Latin letter or digit: the texts put a blank between them.
 KANA_KANJI = "\u3040-\u30ff\u4e00-\u9fff"
 NO_BLANK_BESIDE = re.compile(f"[{KANA_KANJI}][A-Za-z0-9]|[A-Za-z0-9][{KANA_KANJI}]")
+# Counters that must stay on the line of their number.
+COUNTER = "(?:つ|回|行|個|種類|列目|行目|バイト|秒|桁|ページ|KB|MB)"
+SPLIT_COUNTER = re.compile(f"[0-9] {COUNTER}")
 XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 
 failures = []
@@ -51,6 +57,29 @@ def check_man_page(page):
         check_text(where, rendered.stdout)
 
 
+def check_japanese_breaks(page):
+    # What man does for a page in a ja folder: preconv, then groff with -mja.
+    for width in (120, 80, 60, 40):
+        source = subprocess.run(["preconv", page], capture_output=True, check=True).stdout
+        rendered = subprocess.run(
+            ["groff", "-mja", "-man", "-Tutf8", "-P-cbou", f"-rLL={width}n", "-rIN=7n"],
+            input=source, capture_output=True, check=False, timeout=60)
+        lines = rendered.stdout.decode("utf-8").splitlines()
+        where = f"man page with groff's Japanese macros at {width} columns"
+        for number, line in enumerate(lines, 1):
+            if line.rstrip().endswith(("（", "「")):
+                failures.append(f"{where}, line {number}: ends on a bracket: {line.strip()}")
+            following = lines[number] if number < len(lines) else ""
+            if re.search("[0-9]$", line.rstrip()) and re.match(f"\\s*{COUNTER}", following):
+                failures.append(f"{where}, line {number}: number split from its counter: "
+                                f"{line.strip()} / {following.strip()}")
+
+
+def check_counters(where, text):
+    for match in SPLIT_COUNTER.finditer(text):
+        failures.append(f"{where}: number split from its counter in 「{match.group()}」")
+
+
 def display_width(line):
     return sum(2 if re.match(f"[{JAPANESE}]", ch) else 1 for ch in line)
 
@@ -61,9 +90,11 @@ def check_metainfo(path):
     japanese = {}
     for element in root.iter():
         if element.get(XML_LANG) == "ja":
-            text = " ".join("".join(element.itertext()).split())
+            # Only ASCII blanks: a no-break space is kept, as AppStream keeps it.
+            text = " ".join(re.split("[ \t\r\n]+", "".join(element.itertext()).strip()))
             japanese.setdefault(element.tag, []).append(text)
             check_text(f"metainfo <{element.tag} xml:lang=\"ja\">", text)
+            check_counters(f"metainfo <{element.tag} xml:lang=\"ja\">", text)
     return japanese
 
 
@@ -72,6 +103,7 @@ def check_desktop_entry(path, summary):
         keys = dict(line.rstrip("\n").split("=", 1) for line in entry if "=" in line)
     for key in ("GenericName[ja]", "Comment[ja]", "Keywords[ja]"):
         check_text(f"desktop entry {key}", keys.get(key, ""))
+        check_counters(f"desktop entry {key}", keys.get(key, ""))
     if summary and keys.get("Comment[ja]") != summary:
         failures.append(f"desktop entry Comment[ja] 「{keys.get('Comment[ja]')}」 is not the "
                         f"metainfo summary 「{summary}」")
@@ -83,6 +115,8 @@ def main():
         print("skipped: man is not installed")
         return 77
     check_man_page(os.path.join(source, "packaging/man/ja/pikodane.1"))
+    if shutil.which("groff") and shutil.which("preconv"):
+        check_japanese_breaks(os.path.join(source, "packaging/man/ja/pikodane.1"))
     japanese = check_metainfo(os.path.join(source, "packaging/pikodane.metainfo.xml.in"))
     check_desktop_entry(os.path.join(source, "packaging/pikodane.desktop"),
                         (japanese.get("summary") or [""])[0])

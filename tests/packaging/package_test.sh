@@ -67,10 +67,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 fonts="fonts-ipafont-gothic | fonts-vlgothic | fonts-noto-cjk | fonts-japanese-gothic"
 case ", $depends," in *", $fonts,"*) ;; *) fail "Depends lacks '$fonts': $depends" ;; esac
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 qt6-translations-l10n; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
-[ "$(field Recommends)" = "fcitx5-frontend-qt6 | ibus, qt6-translations-l10n" ] ||
+[ "$(field Recommends)" = "fcitx5-frontend-qt6 | ibus" ] ||
     fail "Recommends is '$(field Recommends)'"
 
 dpkg-deb -x "$deb" "$work/root"
