@@ -178,7 +178,7 @@ private:
 
     // Fails with `kind` and the field's text as a message may show it: each hidden
     // character replaced, and the first of them kept by its code.
-    bool failWithField(HistoryErrorKind kind, bool truncated, int count = 0)
+    bool failWithField(HistoryErrorKind kind, bool truncated, int count)
     {
         QString text =
             decodeField(QByteArrayView(m_field.data(), static_cast<qsizetype>(m_length)));
@@ -195,6 +195,9 @@ private:
         return fail(kind, m_line, std::move(text), count, hidden);
     }
 
+    // The 1-based column of the field being read, on its line.
+    [[nodiscard]] int column() const { return m_lineFields + 1; }
+
     bool append(char c)
     {
         if (m_length < maxFieldBytes) {
@@ -208,20 +211,20 @@ private:
             digits = digits && (isDigit(d) || (i == 0 && (d == '+' || d == '-')));
         }
         return failWithField(digits ? HistoryErrorKind::OutOfRange : HistoryErrorKind::NotAnInteger,
-                             true);
+                             true, column());
     }
 
     bool closeField()
     {
         m_pendingBlank = false;
         if (m_length == 0)
-            return fail(HistoryErrorKind::EmptyField, m_line, QString(), m_lineFields + 1);
+            return fail(HistoryErrorKind::EmptyField, m_line, QString(), column());
         qint16 value = 0;
         switch (parseField(m_field.data(), m_length, value)) {
         case FieldParse::NotAnInteger:
-            return failWithField(HistoryErrorKind::NotAnInteger, false);
+            return failWithField(HistoryErrorKind::NotAnInteger, false, column());
         case FieldParse::OutOfRange:
-            return failWithField(HistoryErrorKind::OutOfRange, false);
+            return failWithField(HistoryErrorKind::OutOfRange, false, column());
         case FieldParse::Ok:
             break;
         }

@@ -33,8 +33,9 @@ struct HistoryError
     HistoryErrorKind kind = HistoryErrorKind::Missing;
     int line = 0;  // 1-based line of the offending text, 0 where there is none
     QString text;  // the offending text, shortened to a readable length
-    int count = 0; // EmptyField: the 1-based column on its line;
+    int count = 0; // EmptyField, NotAnInteger, OutOfRange: the 1-based column on its line;
                    // EndsInsideRecord: fields read of the last record;
+                   // TooManyRecords: the records read (maxRows);
                    // TooFewNumbers: the different numbers found; TooLarge: the byte limit
     // CannotOpen, ReadFailed: why, and the system's code (0 where it gave none).
     ReadProblem problem = ReadProblem::Other;
