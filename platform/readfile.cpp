@@ -33,8 +33,9 @@ ReadProblem problemOfType(sys::FileType type)
 } // namespace
 
 std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes,
-                                         QByteArray &contents)
+                                         QByteArray &contents, const ReadOn &readOn)
 {
+    constexpr qint64 part = qint64{64} << 10;
     contents.clear();
     sys::File file;
     const sys::Opened opened = file.openForReading(path);
@@ -47,7 +48,7 @@ std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes
     contents.resize(maxBytes);
     qsizetype total = 0;
     while (total < maxBytes) {
-        qint64 wanted = maxBytes - total;
+        qint64 wanted = std::min<qint64>(maxBytes - total, part);
         int error = 0;
         qint64 got = 0;
         if (fault && fault->bytesBeforeFailure <= total)
@@ -63,6 +64,8 @@ std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes
         if (got == 0)
             break;
         total += static_cast<qsizetype>(got);
+        if (readOn && !readOn(QByteArrayView(contents.constData(), total)))
+            break;
     }
     contents.resize(total);
     return std::nullopt;

@@ -67,6 +67,8 @@ private slots:
     void refused();
     void hugeInputStopsEarly_data();
     void hugeInputStopsEarly();
+    void refusalEndsTheRead_data();
+    void refusalEndsTheRead();
     void readFailure_data();
     void readFailure();
     void fileErrors_data();
@@ -118,6 +120,9 @@ void TestHistoryLoad::accepted_data()
     QTest::newRow("201 records") << records(201) << recordValues(201);
     QTest::newRow("201 records and blank lines after") << records(201) + "\r\n\r\n  \r\n"
                                                        << recordValues(201);
+    // The file is read in parts of 64 KiB: a number split between two of them.
+    QTest::newRow("a number across two reads")
+        << QByteArray((64 << 10) - 1, '\n') + "12,3,4,5,6,7" << QList<int>{12, 3, 4, 5, 6, 7};
 }
 
 void TestHistoryLoad::accepted()
@@ -217,6 +222,10 @@ void TestHistoryLoad::refused_data()
         << records(201) + "\r\n 7" << K::TooManyRecords << 203 << QStringLiteral("7") << 201 << 201;
     QTest::newRow("201 records and a bad field")
         << records(201) + "x" << K::NotAnInteger << 202 << QStringLiteral("x") << 201 << 1;
+    // The file is read in parts of 64 KiB: a CR LF split between two of them is one line end.
+    QTest::newRow("CR LF across two reads")
+        << QByteArray((64 << 10) - 12, ' ') + "1,2,3,4,5,6\r\nx" << K::NotAnInteger << 2
+        << QStringLiteral("x") << 1 << 1;
     QTest::newRow("too large a file of blank lines")
         << QByteArray(maxHistoryBytes + 1, '\n') << K::TooLarge
         << static_cast<int>(maxHistoryBytes + 2) << QString() << 0
@@ -267,6 +276,31 @@ void TestHistoryLoad::hugeInputStopsEarly()
     const auto error = loadHistoryBytes(input, table);
     QVERIFY(error);
     QVERIFY2(error->kind != HistoryErrorKind::ReadFailed, "read past the limit");
+}
+
+void TestHistoryLoad::refusalEndsTheRead_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<HistoryErrorKind>("kind");
+
+    const QByteArray more(4 << 20, '\n');
+    QTest::newRow("a letter first") << "1,x," + more << HistoryErrorKind::NotAnInteger;
+    QTest::newRow("one endless number") << QByteArray(4 << 20, '7') << HistoryErrorKind::OutOfRange;
+    QTest::newRow("202 records") << records(202) + more << HistoryErrorKind::TooManyRecords;
+}
+
+void TestHistoryLoad::refusalEndsTheRead()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(HistoryErrorKind, kind);
+
+    // The file is parsed as it is read, so that its first error ends the read well before
+    // the byte limit: a read a quarter of the way to it would fail.
+    const ScopedReadFault notThatFar({maxHistoryBytes / 4});
+    HistoryTable table;
+    const auto error = loadHistoryBytes(input, table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, kind);
 }
 
 void TestHistoryLoad::readFailure_data()
