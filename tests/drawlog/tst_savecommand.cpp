@@ -7,6 +7,7 @@
 // The failures that only Unix can make are in tst_savecommand_unix.cpp.
 
 #include "appendfile.h"
+#include "fakes.h"
 #include "lockholder.h"
 #include "savecommand.h"
 #include "savefixtures.h"
