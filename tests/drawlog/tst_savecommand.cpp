@@ -70,7 +70,7 @@ private slots:
 private:
     [[nodiscard]] QString logPath() const { return m_dir->logPath(); }
 
-    std::optional<LogFolder> m_dir;
+    FreshFixture<LogFolder> m_dir;
 };
 
 void SaveCommandTest::initTestCase()
@@ -82,13 +82,12 @@ void SaveCommandTest::initTestCase()
 
 void SaveCommandTest::init()
 {
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_dir.make());
 }
 
 void SaveCommandTest::cleanup()
 {
-    m_dir.reset();
+    m_dir.remove();
 }
 
 void SaveCommandTest::nothingDrawn_data()

@@ -82,18 +82,17 @@ private slots:
     void pastedLongTextIsSavedWhole();
 
 private:
-    std::optional<TemporaryWorkingDirectory> m_workDir;
+    FreshFixture<TemporaryWorkingDirectory> m_workDir;
 };
 
 void SaveFaultsTest::init()
 {
-    m_workDir.emplace();
-    QVERIFY(m_workDir->isValid());
+    QVERIFY(m_workDir.make());
 }
 
 void SaveFaultsTest::cleanup()
 {
-    m_workDir.reset();
+    m_workDir.remove();
 }
 
 void SaveFaultsTest::saveFailsHalfway_data()
