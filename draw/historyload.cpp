@@ -245,8 +245,8 @@ private:
             return true;
         QStringList fields;
         const auto &row = m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
-        for (int column = 0; column < m_column; ++column)
-            fields << QString::number(row[static_cast<std::size_t>(column)]);
+        for (int i = 0; i < m_column; ++i)
+            fields << QString::number(row[static_cast<std::size_t>(i)]);
         return failOutOfStep(HistoryErrorKind::EndsInsideRecord, m_lastFieldLine, fields.join(u','),
                              m_column);
     }
