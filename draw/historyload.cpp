@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <numeric>
 
 namespace pikodane {
 
@@ -362,9 +363,10 @@ private:
         const QByteArrayView digits = text.sliced(text.front() == '+' || negative ? 1 : 0);
         if (digits.isEmpty())
             return failWithField(HistoryErrorKind::NotAnInteger, text, false, column());
-        int magnitude = 0;
-        for (const char digit : digits)
-            magnitude = std::min(magnitude * 10 + (digit - '0'), 100000);
+        const int magnitude =
+            std::accumulate(digits.begin(), digits.end(), 0, [](int sum, char digit) {
+                return std::min(sum * 10 + (digit - '0'), 100000);
+            });
         const int value = negative ? -magnitude : magnitude;
         if (value < -32768 || value > 32767)
             return failWithField(HistoryErrorKind::OutOfRange, text, false, column());
