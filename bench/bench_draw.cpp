@@ -177,7 +177,7 @@ int main(int argc, char **argv)
 
     std::printf("\nSummary\n");
     bench::printRatio(reporter, "load + draw vs open, read, close (201 records)",
-                      "load_and_draw/201_records", "open_read_close/201_records", "goal <= 3x");
+                      "load_and_draw/201_records", "open_read_close/201_records", "goal <= 2.5x");
     bench::printRatio(reporter, "load + draw, 1000 of 1005 cells one number vs plain",
                       "load_and_draw/skewed", "load_and_draw/201_records", "goal < 10x");
     bench::printRatio(reporter, "refusing 100 MB of digits and commas vs 201-record load",

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 pikodane developers
 // SPDX-License-Identifier: MIT
 
-// Cost of one save's log line: building it, encoding it in code page 932, and appending
-// it durably to a file, against a plain open, write, fsync and close of the same bytes.
+// Cost of one save's log line: building it, encoding it in code page 932 (as one text, and
+// piece by piece as a save does), and appending it durably to a file, against a plain
+// open, write, fsync and close of the same bytes.
 // Prints the ratios after the table of Google Benchmark.
 
 #include "appendfile.h"
@@ -60,6 +61,13 @@ void buildAndEncode(benchmark::State &state)
         benchmark::DoNotOptimize(encodeCp932(logLine(boxes, note, now)));
 }
 
+// What a save runs: each piece of the line encoded on its own, the typed texts checked.
+void encodeAsSaved(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeLogLine(boxes, note, now));
+}
+
 void append(benchmark::State &state)
 {
     const QByteArray bytes = encodeCp932(logLine(boxes, note, now)).bytes;
@@ -99,6 +107,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("log_line/encode", encode)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("log_line/build_and_encode", buildAndEncode)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("log_line/encode_as_saved", encodeAsSaved)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("log_line/append", append)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("log_line/plain_append", plainAppend)
         ->Unit(benchmark::kMicrosecond);
@@ -110,6 +120,8 @@ int main(int argc, char **argv)
     std::printf("\nSummary\n");
     bench::printRatio(reporter, "build + encode vs durable append of the line",
                       "log_line/build_and_encode", "log_line/append");
+    bench::printRatio(reporter, "a save's encoding vs durable append of the line",
+                      "log_line/encode_as_saved", "log_line/append");
     bench::printRatio(reporter, "appendToFile vs plain open, write, fsync, close",
                       "log_line/append", "log_line/plain_append");
     return 0;

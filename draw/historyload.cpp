@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <numeric>
 
 namespace pikodane {
 
@@ -19,41 +20,22 @@ namespace {
 
 // Longest field kept: far more than any 16-bit number needs, so a longer field is
 // refused as soon as it reaches this length instead of being read to its end.
-constexpr std::size_t maxFieldBytes = 32;
-
-enum class FieldParse
-{
-    Ok,
-    NotAnInteger,
-    OutOfRange
-};
-
-FieldParse parseField(const char *data, std::size_t size, qint16 &value)
-{
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < size && (data[i] == '+' || data[i] == '-')) {
-        negative = data[i] == '-';
-        ++i;
-    }
-    if (i == size)
-        return FieldParse::NotAnInteger;
-    int magnitude = 0;
-    for (; i < size; ++i) {
-        if (data[i] < '0' || data[i] > '9')
-            return FieldParse::NotAnInteger;
-        magnitude = std::min(magnitude * 10 + (data[i] - '0'), 100000);
-    }
-    const int signedValue = negative ? -magnitude : magnitude;
-    if (signedValue < -32768 || signedValue > 32767)
-        return FieldParse::OutOfRange;
-    value = static_cast<qint16>(signedValue);
-    return FieldParse::Ok;
-}
+constexpr qsizetype maxFieldBytes = 32;
 
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// What closes a field: a comma or a line end (LF, CR LF or CR).
+bool closesField(char c)
+{
+    return c == ',' || c == '\r' || c == '\n';
 }
 
 // A character that a message must not show as itself: a control, a format character
@@ -82,8 +64,11 @@ QString decodeField(QByteArrayView bytes)
 }
 
 // Reads the bytes of a history in one pass, straight into the table: a comma or a line end
-// closes a field, six fields make a record. Each step returns false once it has recorded
-// an error; reading stops there.
+// closes a field, six fields make a record. A number is read from the bytes as they stand;
+// only a field that is refused is gathered again, as its message quotes it. The bytes may
+// come in parts: each read is given everything so far, and a field that the bytes end
+// inside is read again from its start by the next read, or closed by end. Each step
+// returns false once it has recorded an error; reading stops there.
 class Parser
 {
 public:
@@ -93,55 +78,180 @@ public:
         m_table.rowCount = 0;
     }
 
-    [[nodiscard]] int line() const { return m_line; }
-    [[nodiscard]] std::optional<HistoryError> takeError() { return std::move(m_error); }
+    // Reads on through `bytes`, all the input so far: those of the last read and more.
+    bool read(QByteArrayView bytes) { return !m_error && readOn(bytes, false); }
 
-    bool read(QByteArrayView bytes)
+    // At the end of the input, all of `bytes`: the first error, if any.
+    std::optional<HistoryError> end(QByteArrayView bytes)
     {
+        if (!m_error && readOn(bytes, true)) {
+            if (bytes.size() > maxHistoryBytes)
+                return HistoryError{HistoryErrorKind::TooLarge, m_line, QString(),
+                                    static_cast<int>(maxHistoryBytes)};
+            if (finish(bytes))
+                return std::nullopt;
+        }
+        return std::move(m_error);
+    }
+
+private:
+    enum class Field
+    {
+        Closed,
+        Open, // the bytes end inside the field: it is read again once more come
+        Failed,
+    };
+
+    bool readOn(QByteArrayView bytes, bool atEnd)
+    {
+        if (!m_started && !start(bytes, atEnd))
+            return !m_error;
+        const char *const data = bytes.data();
         const qsizetype size = bytes.size();
-        for (qsizetype i = 0; i < size; ++i) {
-            const char c = bytes[i];
-            if (c == ',') {
-                m_lineHasField = true;
-                if (!closeField())
-                    return false;
-            } else if (c == '\r' || c == '\n') {
-                if ((m_length > 0 || m_lineHasField) && !closeField())
-                    return false;
-                endLine();
-                ++m_line;
-                if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
-                    ++i; // one line end
-            } else if (c == ' ' || c == '\t') {
-                m_pendingBlank = m_length > 0; // blanks around a field are dropped
-            } else {
-                if (m_pendingBlank && !append(' ')) // a blank inside: kept, refused later
-                    return false;
-                m_pendingBlank = false;
-                if (!append(c))
-                    return false;
+        if (m_afterCr && m_position < size) {
+            m_afterCr = false;
+            if (data[m_position] == '\n')
+                ++m_position; // one line end
+        }
+        while (m_position < size) {
+            switch (field(data, size, false)) {
+            case Field::Closed:
+                continue;
+            case Field::Open:
+                return true;
+            case Field::Failed:
+                return false;
             }
         }
         return true;
     }
 
-    // At the end of the input.
-    bool finish()
+    // Before the first field: refuses UTF-16 and steps over a UTF-8 byte-order mark.
+    // False while too few bytes have come to tell.
+    bool start(QByteArrayView bytes, bool atEnd)
     {
-        if ((m_length > 0 || m_lineHasField) && !closeField())
+        const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+        if (bytes.size() < byteOrderMark.size() && !atEnd)
             return false;
+        // Spreadsheet software saves 「Unicode テキスト」 so; no field of it would read.
+        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+            return fail(HistoryErrorKind::Utf16, 1, QString(), 0);
+        m_position = bytes.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+        m_started = true;
+        return true;
+    }
+
+    // The field that starts at m_position, and what closes it: a comma, a line end, or
+    // the end of the input where `inputEnds`. Blanks (space, tab) around a number are
+    // dropped; a number is an optional sign and digits. Anything else is left to
+    // notANumber, and every refusal to the functions it calls.
+    Q_ALWAYS_INLINE Field field(const char *data, qsizetype size, bool inputEnds)
+    {
+        qsizetype at = m_position;
+        qsizetype text = at;
+        bool negative = false;
+        if (at < size && !isDigit(data[at])) { // most fields start with a digit
+            while (at < size && isBlank(data[at]))
+                ++at;
+            text = at;
+            negative = at < size && data[at] == '-';
+            if (at < size && (negative || data[at] == '+'))
+                ++at;
+        }
+        const qsizetype digits = at;
+        // Never further than one byte past the longest field kept.
+        const qsizetype digitsEnd = std::min(size, text + maxFieldBytes + 1);
+        unsigned magnitude = 0; // wraps round beyond nine digits, where store does not look
+        for (; at < digitsEnd; ++at) {
+            const unsigned digit = static_cast<unsigned char>(data[at]) - unsigned{'0'};
+            if (digit > 9)
+                break;
+            magnitude = magnitude * 10 + digit;
+        }
+        const qsizetype textEnd = at;
+        if (textEnd - text > maxFieldBytes)
+            return notANumber(data, size, inputEnds);
+        char closer = '\0'; // the end of the input
+        while (at < size) {
+            closer = data[at++];
+            if (closer == ',' || closer == '\r' || closer == '\n')
+                break;
+            if (!isBlank(closer))
+                return notANumber(data, size, inputEnds);
+            closer = '\0';
+        }
+        if (closer == '\0' && !inputEnds) {
+            if (textEnd == text)
+                m_position = at; // blanks only so far: nothing to read again
+            return Field::Open;
+        }
+
+        m_position = at;
+        const QByteArrayView number(data + text, textEnd - text);
+        const auto digitCount = static_cast<std::size_t>(textEnd - digits);
+        if (closer == ',') {
+            m_lineHasField = true;
+            return store(number, digitCount, negative, magnitude) ? Field::Closed : Field::Failed;
+        }
+        if ((!number.isEmpty() || m_lineHasField) &&
+            !store(number, digitCount, negative, magnitude))
+            return Field::Failed;
+        lineEnd(data, size, closer);
+        return Field::Closed;
+    }
+
+    // A field that is no number: gathered byte by byte as its message shows it, each run
+    // of blanks inside as one space, and refused once it is closed or too long.
+    Q_NEVER_INLINE Field notANumber(const char *data, qsizetype size, bool inputEnds)
+    {
+        m_length = 0;
+        bool pendingBlank = false; // a blank after the field's first byte
+        qsizetype at = m_position;
+        for (; at < size && !closesField(data[at]); ++at) {
+            if (isBlank(data[at])) {
+                pendingBlank = m_length > 0;
+                continue;
+            }
+            if ((pendingBlank && !append(' ')) || !append(data[at]))
+                return Field::Failed;
+            pendingBlank = false;
+        }
+        if (at == size && !inputEnds)
+            return Field::Open;
+        failWithField(HistoryErrorKind::NotAnInteger, gathered(), false, column());
+        return Field::Failed;
+    }
+
+    // After a line end, or at the end of the input (`closer` '\0').
+    void lineEnd(const char *data, qsizetype size, char closer)
+    {
         endLine();
+        if (closer == '\0')
+            return;
+        ++m_line;
+        if (closer == '\r') {
+            if (m_position < size && data[m_position] == '\n')
+                ++m_position; // one line end
+            else if (m_position == size)
+                m_afterCr = true; // an LF may still come
+        }
+    }
+
+    // At the end of the input: the last field, and a record left unfinished.
+    bool finish(QByteArrayView bytes)
+    {
+        if (field(bytes.data(), bytes.size(), true) == Field::Failed)
+            return false;
         if (m_column == 0)
             return true;
         QStringList fields;
         const auto &row = m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
-        for (int column = 0; column < m_column; ++column)
-            fields << QString::number(row[static_cast<std::size_t>(column)]);
+        for (int i = 0; i < m_column; ++i)
+            fields << QString::number(row[static_cast<std::size_t>(i)]);
         return failOutOfStep(HistoryErrorKind::EndsInsideRecord, m_lastFieldLine, fields.join(u','),
                              m_column);
     }
 
-private:
     bool fail(HistoryErrorKind kind, int line, QString text, int count = 0,
               std::optional<char32_t> hidden = std::nullopt)
     {
@@ -164,10 +274,12 @@ private:
         return false;
     }
 
-    // At a line end, or the end of the input: notes the first line of numbers that does
-    // not hold six of them.
+    // At a line end, or the end of the input: notes the line if it held a field, and the
+    // first line of numbers that does not hold six of them.
     void endLine()
     {
+        if (m_lineFields != 0)
+            m_lastFieldLine = m_line;
         if (m_unevenLine == 0 && m_lineFields != 0 && m_lineFields != HistoryTable::columns) {
             m_unevenLine = m_line;
             m_unevenLineCount = m_lineFields;
@@ -178,10 +290,9 @@ private:
 
     // Fails with `kind` and the field's text as a message may show it: each hidden
     // character replaced, and the first of them kept by its code.
-    bool failWithField(HistoryErrorKind kind, bool truncated, int count = 0)
+    bool failWithField(HistoryErrorKind kind, QByteArrayView field, bool truncated, int count)
     {
-        QString text =
-            decodeField(QByteArrayView(m_field.data(), static_cast<qsizetype>(m_length)));
+        QString text = decodeField(field);
         std::optional<char32_t> hidden;
         for (QChar &ch : text) {
             if (!isHidden(ch))
@@ -195,63 +306,91 @@ private:
         return fail(kind, m_line, std::move(text), count, hidden);
     }
 
+    // The 1-based column of the field being read, on its line.
+    [[nodiscard]] int column() const { return m_lineFields + 1; }
+
+    [[nodiscard]] QByteArrayView gathered() const { return {m_field.data(), m_length}; }
+
+    // Adds a byte to the field gathered by notANumber.
     bool append(char c)
     {
         if (m_length < maxFieldBytes) {
-            m_field[m_length++] = c;
+            m_field[static_cast<std::size_t>(m_length++)] = c;
             return true;
         }
         // Too long to be a number: out of range if it is all digits after a sign.
         bool digits = isDigit(c);
-        for (std::size_t i = 0; i < m_length; ++i) {
-            const char d = m_field[i];
+        for (qsizetype i = 0; i < m_length; ++i) {
+            const char d = m_field[static_cast<std::size_t>(i)];
             digits = digits && (isDigit(d) || (i == 0 && (d == '+' || d == '-')));
         }
         return failWithField(digits ? HistoryErrorKind::OutOfRange : HistoryErrorKind::NotAnInteger,
-                             true, m_lineFields + 1);
+                             gathered(), true, column());
     }
 
-    bool closeField()
+    // Stores a closed field: `text` without the blanks around it, where its sign is
+    // `negative`, followed by `digitCount` digits of `magnitude`. One to five digits of a
+    // 16-bit number, in a table with room, are stored here; anything else by storeOther.
+    Q_ALWAYS_INLINE bool store(QByteArrayView text, std::size_t digitCount, bool negative,
+                               unsigned magnitude)
     {
-        m_pendingBlank = false;
-        if (m_length == 0)
-            return fail(HistoryErrorKind::EmptyField, m_line, QString(), m_lineFields + 1);
-        qint16 value = 0;
-        switch (parseField(m_field.data(), m_length, value)) {
-        case FieldParse::NotAnInteger:
-            return failWithField(HistoryErrorKind::NotAnInteger, false, m_lineFields + 1);
-        case FieldParse::OutOfRange:
-            return failWithField(HistoryErrorKind::OutOfRange, false, m_lineFields + 1);
-        case FieldParse::Ok:
-            break;
-        }
-        if (m_table.rowCount == HistoryTable::maxRows) {
-            failWithField(HistoryErrorKind::TooManyRecords, false, HistoryTable::maxRows);
-            return failOutOfStep(*m_error);
-        }
+        if (digitCount - 1 >= 5 || magnitude > 32767U + (negative ? 1U : 0U) ||
+            m_table.rowCount == HistoryTable::maxRows)
+            return storeOther(text);
+        storeValue(static_cast<qint16>(negative ? -static_cast<int>(magnitude)
+                                                : static_cast<int>(magnitude)));
+        return true;
+    }
+
+    void storeValue(qint16 value)
+    {
         auto &row = m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
         row[static_cast<std::size_t>(m_column)] = value;
-        m_length = 0;
         ++m_lineFields;
-        m_lastFieldLine = m_line;
         if (++m_column == HistoryTable::columns) {
             m_column = 0;
             ++m_table.rowCount;
         }
+    }
+
+    // Stores a field that store does not: a number written with more than five digits (001
+    // in front, say), or refuses it.
+    Q_NEVER_INLINE bool storeOther(QByteArrayView text)
+    {
+        if (text.isEmpty())
+            return fail(HistoryErrorKind::EmptyField, m_line, QString(), column());
+        const bool negative = text.front() == '-';
+        const QByteArrayView digits = text.sliced(text.front() == '+' || negative ? 1 : 0);
+        if (digits.isEmpty())
+            return failWithField(HistoryErrorKind::NotAnInteger, text, false, column());
+        const int magnitude =
+            std::accumulate(digits.begin(), digits.end(), 0, [](int sum, char digit) {
+                return std::min(sum * 10 + (digit - '0'), 100000);
+            });
+        const int value = negative ? -magnitude : magnitude;
+        if (value < -32768 || value > 32767)
+            return failWithField(HistoryErrorKind::OutOfRange, text, false, column());
+        if (m_table.rowCount == HistoryTable::maxRows) {
+            failWithField(HistoryErrorKind::TooManyRecords, text, false, HistoryTable::maxRows);
+            return failOutOfStep(*m_error);
+        }
+        storeValue(static_cast<qint16>(value));
         return true;
     }
 
     HistoryTable &m_table;
     std::optional<HistoryError> m_error;
-    std::array<char, maxFieldBytes> m_field{}; // the field being read
-    std::size_t m_length = 0;
-    bool m_pendingBlank = false; // a blank after the field's first byte
+    qsizetype m_position = 0;                  // where the next field starts
+    bool m_started = false;                    // the start of the input has been looked at
+    bool m_afterCr = false;                    // the bytes so far end in a CR that closed a line
+    std::array<char, maxFieldBytes> m_field{}; // a refused field, as notANumber gathers it
+    qsizetype m_length = 0;
     bool m_lineHasField = false; // a comma has been read on this line
     int m_lineFields = 0;        // fields closed on this line
     int m_unevenLine = 0;        // see HistoryError::unevenLine
     int m_unevenLineCount = 0;
     int m_line = 1;
-    int m_lastFieldLine = 0;
+    int m_lastFieldLine = 0; // the last line that held a field
     int m_column = 0;
 };
 
@@ -259,28 +398,20 @@ private:
 
 std::optional<HistoryError> parseHistory(QByteArrayView bytes, HistoryTable &table)
 {
-    table.rowCount = 0;
-    // Spreadsheet software saves 「Unicode テキスト」 so; no field of it would read.
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return HistoryError{HistoryErrorKind::Utf16, 1, QString(), 0};
-    const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
-    const bool utf8 = bytes.startsWith(byteOrderMark);
     Parser parser(table);
-    if (!parser.read(utf8 ? bytes.sliced(byteOrderMark.size()) : bytes))
-        return parser.takeError();
-    if (bytes.size() > maxHistoryBytes)
-        return HistoryError{HistoryErrorKind::TooLarge, parser.line(), QString(),
-                            static_cast<int>(maxHistoryBytes)};
-    if (!parser.finish())
-        return parser.takeError();
-    return std::nullopt;
+    return parser.end(bytes);
 }
 
 std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &table)
 {
-    table.rowCount = 0;
+    Parser parser(table);
     QByteArray bytes;
-    if (const auto failure = readFileStart(path, maxHistoryBytes + 1, bytes)) {
+    // Each part is parsed as it comes, so that the reading stops at the first error.
+    const auto failure =
+        readFileStart(path, maxHistoryBytes + 1, bytes,
+                      [&parser](QByteArrayView soFar) { return parser.read(soFar); });
+    if (failure) {
+        table.rowCount = 0;
         HistoryError error;
         error.kind = failure->problem == ReadProblem::Missing     ? HistoryErrorKind::Missing
                      : failure->problem == ReadProblem::ReadError ? HistoryErrorKind::ReadFailed
@@ -290,7 +421,7 @@ std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &t
         error.systemError = failure->systemError;
         return error;
     }
-    return parseHistory(bytes, table);
+    return parser.end(bytes);
 }
 
 std::optional<HistoryError> checkDrawable(const HistoryTable &table)

@@ -35,6 +35,7 @@ struct HistoryError
     QString text;  // the offending text, shortened to a readable length
     int count = 0; // EmptyField, NotAnInteger, OutOfRange: the 1-based column on its line;
                    // EndsInsideRecord: fields read of the last record;
+                   // TooManyRecords: the records read (maxRows);
                    // TooFewNumbers: the different numbers found; TooLarge: the byte limit
     // CannotOpen, ReadFailed: why, and the system's code (0 where it gave none).
     ReadProblem problem = ReadProblem::Other;
@@ -57,14 +58,16 @@ struct HistoryError
 inline constexpr qint64 maxHistoryBytes = qint64{1} << 20;
 
 // Opens the file at `path` without blocking (see readFileStart: a pipe, socket, device or
-// folder is refused at once), reads its first maxHistoryBytes + 1 bytes into one buffer
-// and closes it again, then parses them into `table`, from row 0, in one pass that stops
-// at the first error. A record is the next six fields, whatever the lines; a comma or a
-// line end (LF, CR LF or CR) closes a field. Blanks (space, tab) around a number, blank
-// lines, a UTF-8 byte-order mark at the very start and a missing final line end are
-// accepted; more than maxHistoryBytes without an error is TooLarge. An offending field
-// is quoted as UTF-8 where it is valid UTF-8, otherwise as code page 932 (what spreadsheet
-// software on Japanese Windows saves), on every system.
+// folder is refused at once), reads at most its first maxHistoryBytes + 1 bytes and closes
+// it again, parsing them into `table`, from row 0, part by part as they are read, in one
+// pass that stops at the first error: the reading stops there too, so that a file that is
+// refused early is not read on (and a read that fails after that error is never made).
+// A record is the next six fields, whatever the lines; a comma or a line end (LF, CR LF or
+// CR) closes a field. Blanks (space, tab) around a number, blank lines, a UTF-8 byte-order
+// mark at the very start and a missing final line end are accepted; more than
+// maxHistoryBytes without an error is TooLarge. An offending field is quoted as UTF-8
+// where it is valid UTF-8, otherwise as code page 932 (what spreadsheet software on
+// Japanese Windows saves), on every system.
 // On error, table.rowCount is the number of complete records read before it (0 when the
 // file could not be opened or read).
 // A relative path is taken from the working folder, whose name is never decoded.

@@ -88,14 +88,18 @@ enum class Converter
     None,
 };
 
-// The one place where the converter is chosen.
+// The one place where the converter is chosen: once, on the first use, since the
+// converters there are do not change while the program runs.
 Converter chosenConverter()
 {
-    if (QStringEncoder(codePage932, QStringEncoder::Flag::Stateless).isValid())
-        return Converter::Icu;
-    if (hasSystemCp932())
-        return Converter::System;
-    return Converter::None;
+    static const Converter chosen = [] {
+        if (QStringEncoder(codePage932, QStringEncoder::Flag::Stateless).isValid())
+            return Converter::Icu;
+        if (hasSystemCp932())
+            return Converter::System;
+        return Converter::None;
+    }();
+    return chosen;
 }
 
 // `text`, which holds no lone surrogate, through `converter`; nullopt when a character

@@ -59,18 +59,17 @@ private slots:
     void failedSaveKeepsTheBoxesAndTheLog();
 
 private:
-    std::optional<TemporaryWorkingDirectory> m_workDir;
+    FreshFixture<TemporaryWorkingDirectory> m_workDir;
 };
 
 void CommandsTest::init()
 {
-    m_workDir.emplace();
-    QVERIFY(m_workDir->isValid());
+    QVERIFY(m_workDir.make());
 }
 
 void CommandsTest::cleanup()
 {
-    m_workDir.reset();
+    m_workDir.remove();
 }
 
 void CommandsTest::drawFromTheExampleHistory()

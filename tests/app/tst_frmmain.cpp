@@ -95,18 +95,17 @@ private slots:
     void japaneseInputInTheNote();
 
 private:
-    std::optional<TemporaryWorkingDirectory> m_workDir;
+    FreshFixture<TemporaryWorkingDirectory> m_workDir;
 };
 
 void FrmmainTest::init()
 {
-    m_workDir.emplace();
-    QVERIFY(m_workDir->isValid());
+    QVERIFY(m_workDir.make());
 }
 
 void FrmmainTest::cleanup()
 {
-    m_workDir.reset();
+    m_workDir.remove();
 }
 
 void FrmmainTest::windowFrame()

@@ -102,7 +102,7 @@ void HighDpiTest::longMessagesAreWhole_data()
     shifted.unevenLine = 4;
     shifted.unevenLineCount = 7;
     QTest::newRow("too many records, out of step") << historyErrorMessage(shifted, path);
-    HistoryError binary{HistoryErrorKind::NotAnInteger, 1, u"PK\uFFFD\uFFFD"_s, 0};
+    HistoryError binary{HistoryErrorKind::NotAnInteger, 1, u"PK\uFFFD\uFFFD"_s, 1};
     binary.hiddenCharacter = U'\u0003';
     QTest::newRow("not a text file") << historyErrorMessage(binary, path);
     // Taller than any screen: the text scrolls, and OK stays in reach.

@@ -506,7 +506,7 @@ void TestDraw::triesNeverOverlap()
 
     // No two tries may read the same place of the generator's sequence: then no 64-bit
     // output ever comes twice, which chance alone would not do in a lifetime. Every fifth
-    // try takes one value only, as the direct pick does.
+    // try takes one value only, so that a try that stops early is covered too.
     auto clock = std::make_shared<SimulatedClock>(SimulatedClock{tick, unit, 25});
     ClockSeededRandom generator([clock] { return clock->read(); });
     std::unordered_map<std::uint64_t, int> firstTry;

@@ -71,6 +71,8 @@ private slots:
     void fieldColumn();
     void hugeInputStopsEarly_data();
     void hugeInputStopsEarly();
+    void refusalEndsTheRead_data();
+    void refusalEndsTheRead();
     void readFailure_data();
     void readFailure();
     void fileErrors_data();
@@ -128,6 +130,9 @@ void TestHistoryLoad::accepted_data()
     QTest::newRow("201 records") << records(201) << recordValues(201);
     QTest::newRow("201 records and blank lines after") << records(201) + "\r\n\r\n  \r\n"
                                                        << recordValues(201);
+    // The file is read in parts of 64 KiB: a number split between two of them.
+    QTest::newRow("a number across two reads")
+        << QByteArray((64 << 10) - 1, '\n') + "12,3,4,5,6,7" << QList<int>{12, 3, 4, 5, 6, 7};
 }
 
 void TestHistoryLoad::accepted()
@@ -148,83 +153,93 @@ void TestHistoryLoad::refused_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("rowsBefore"); // complete records read before the refusal
+    // HistoryError::count: the field's column on its line for EmptyField, NotAnInteger and
+    // OutOfRange, the fields read of the last record for EndsInsideRecord, the records
+    // read for TooManyRecords and the byte limit for TooLarge.
+    QTest::addColumn<int>("count");
 
     using K = HistoryErrorKind;
     const QByteArray one = "1,2,3,4,5,6\r\n";
     QTest::newRow("letter") << QByteArray("1,2,x,4,5,6\r\n") << K::NotAnInteger << 1
-                            << QStringLiteral("x") << 0;
+                            << QStringLiteral("x") << 0 << 3;
     QTest::newRow("letter O for zero after a blank line")
         << one + "\r\n7,8,9,1O,11,12\r\n"
-        << K::NotAnInteger << 3 << QStringLiteral("1O") << 1;
+        << K::NotAnInteger << 3 << QStringLiteral("1O") << 1 << 4;
     QTest::newRow("blank inside a number")
-        << QByteArray("1,2 3,4,5,6,7\n") << K::NotAnInteger << 1 << QStringLiteral("2 3") << 0;
+        << QByteArray("1,2 3,4,5,6,7\n") << K::NotAnInteger << 1 << QStringLiteral("2 3") << 0 << 2;
     QTest::newRow("decimal") << one + "1.5,2,3,4,5,6" << K::NotAnInteger << 2
-                             << QStringLiteral("1.5") << 1;
+                             << QStringLiteral("1.5") << 1 << 1;
     QTest::newRow("lone sign") << QByteArray("1,-,3") << K::NotAnInteger << 1 << QStringLiteral("-")
-                               << 0;
+                               << 0 << 2;
     // A file with a byte-order mark is UTF-8, so the text shown does not depend on the
     // system's code page.
     QTest::newRow("full-width digits") << QByteArray("\xEF\xBB\xBF"
                                                      "1,\xEF\xBC\x92,3")
-                                       << K::NotAnInteger << 1 << QStringLiteral("２") << 0;
+                                       << K::NotAnInteger << 1 << QStringLiteral("２") << 0 << 2;
     QTest::newRow("byte-order mark not at the start")
         << "\xEF\xBB\xBF" + one +
                "\xEF\xBB\xBF"
                "7,8,9,10,11,12"
-        << K::NotAnInteger << 2 << QStringLiteral("\uFFFD7") << 1;
+        << K::NotAnInteger << 2 << QStringLiteral("\uFFFD7") << 1 << 1;
     // What spreadsheet software on Japanese Windows saves: Shift_JIS (code page 932), or
     // UTF-16 for 「Unicode テキスト」. A field that is no UTF-8 is quoted as code page 932.
     QTest::newRow("Shift_JIS header") << QByteArray("\x89\xF1\x95\xCA,\x96\x7B\x90\x94"
                                                     "\x8E\x9A\x31\r\n1,2,3,4,5,6\r\n")
-                                      << K::NotAnInteger << 1 << u"回別"_s << 0;
+                                      << K::NotAnInteger << 1 << u"回別"_s << 0 << 1;
     QTest::newRow("Shift_JIS full-width digit")
-        << one + "\x82\x50,2" << K::NotAnInteger << 2 << u"１"_s << 1;
+        << one + "\x82\x50,2" << K::NotAnInteger << 2 << u"１"_s << 1 << 1;
     QTest::newRow("UTF-8 cut inside a character")
         << QByteArray("\xE3\x81\x82").repeated(11) << K::NotAnInteger << 1
-        << QString(10, u'あ') + u"…"_s << 0;
+        << QString(10, u'あ') + u"…"_s << 0 << 1;
     QTest::newRow("UTF-16, little-endian") << QByteArray("\xFF\xFE"
                                                          "5\0,\0"
                                                          "1\0",
                                                          8)
-                                           << K::Utf16 << 1 << QString() << 0;
+                                           << K::Utf16 << 1 << QString() << 0 << 0;
     QTest::newRow("UTF-16, big-endian") << QByteArray("\xFE\xFF\0"
                                                       "5\0,",
                                                       6)
-                                        << K::Utf16 << 1 << QString() << 0;
+                                        << K::Utf16 << 1 << QString() << 0 << 0;
     QTest::newRow("binary") << QByteArray("\x01\x02\x03\x04", 4) << K::NotAnInteger << 1
-                            << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD") << 0;
+                            << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD") << 0 << 1;
     QTest::newRow("too large") << QByteArray("1,2,32768,4,5,6") << K::OutOfRange << 1
-                               << QStringLiteral("32768") << 0;
+                               << QStringLiteral("32768") << 0 << 3;
     QTest::newRow("too small") << one + one + "1,2,3,4,5,-32769\r\n"
-                               << K::OutOfRange << 3 << QStringLiteral("-32769") << 2;
+                               << K::OutOfRange << 3 << QStringLiteral("-32769") << 2 << 6;
     QTest::newRow("long number, cut short") << QByteArray(100, '9') << K::OutOfRange << 1
-                                            << QString(32, u'9') + QStringLiteral("…") << 0;
+                                            << QString(32, u'9') + QStringLiteral("…") << 0 << 1;
     QTest::newRow("long text, cut short") << QByteArray(100, 'a') << K::NotAnInteger << 1
-                                          << QString(32, u'a') + QStringLiteral("…") << 0;
+                                          << QString(32, u'a') + QStringLiteral("…") << 0 << 1;
     QTest::newRow("two commas") << QByteArray("1,,3,4,5,6,7\r\n") << K::EmptyField << 1 << QString()
-                                << 0;
+                                << 0 << 2;
     QTest::newRow("comma at line end") << one + "1,2,3,4,5,6,\r\n"
-                                       << K::EmptyField << 2 << QString() << 2;
+                                       << K::EmptyField << 2 << QString() << 2 << 7;
     QTest::newRow("comma at file end")
-        << QByteArray("1,2,3,4,5,") << K::EmptyField << 1 << QString() << 0;
-    QTest::newRow("ends inside a record") << one + "7,8\r\n"
-                                          << K::EndsInsideRecord << 2 << QStringLiteral("7,8") << 1;
+        << QByteArray("1,2,3,4,5,") << K::EmptyField << 1 << QString() << 0 << 6;
+    QTest::newRow("ends inside a record")
+        << one + "7,8\r\n"
+        << K::EndsInsideRecord << 2 << QStringLiteral("7,8") << 1 << 2;
     QTest::newRow("ends inside a record without line end")
-        << one + "7,8,9\r\n10" << K::EndsInsideRecord << 3 << QStringLiteral("7,8,9,10") << 1;
+        << one + "7,8,9\r\n10" << K::EndsInsideRecord << 3 << QStringLiteral("7,8,9,10") << 1 << 4;
     QTest::newRow("ends inside a record, then blank lines")
         << one + "7\r\n\r\n\r\n"
-        << K::EndsInsideRecord << 2 << QStringLiteral("7") << 1;
-    QTest::newRow("one record short of six")
-        << QByteArray("1,2,3,4,5") << K::EndsInsideRecord << 1 << QStringLiteral("1,2,3,4,5") << 0;
+        << K::EndsInsideRecord << 2 << QStringLiteral("7") << 1 << 1;
+    QTest::newRow("one record short of six") << QByteArray("1,2,3,4,5") << K::EndsInsideRecord << 1
+                                             << QStringLiteral("1,2,3,4,5") << 0 << 5;
     QTest::newRow("202 records") << records(202) << K::TooManyRecords << 202
-                                 << QString::number(201 * 6 % 43 + 1) << 201;
+                                 << QString::number(201 * 6 % 43 + 1) << 201 << 201;
     QTest::newRow("201 records and one more number")
-        << records(201) + "\r\n 7" << K::TooManyRecords << 203 << QStringLiteral("7") << 201;
+        << records(201) + "\r\n 7" << K::TooManyRecords << 203 << QStringLiteral("7") << 201 << 201;
     QTest::newRow("201 records and a bad field")
-        << records(201) + "x" << K::NotAnInteger << 202 << QStringLiteral("x") << 201;
+        << records(201) + "x" << K::NotAnInteger << 202 << QStringLiteral("x") << 201 << 1;
+    // The file is read in parts of 64 KiB: a CR LF split between two of them is one line end.
+    QTest::newRow("CR LF across two reads")
+        << QByteArray((64 << 10) - 12, ' ') + "1,2,3,4,5,6\r\nx" << K::NotAnInteger << 2
+        << QStringLiteral("x") << 1 << 1;
     QTest::newRow("too large a file of blank lines")
         << QByteArray(maxHistoryBytes + 1, '\n') << K::TooLarge
-        << static_cast<int>(maxHistoryBytes + 2) << QString() << 0;
+        << static_cast<int>(maxHistoryBytes + 2) << QString() << 0
+        << static_cast<int>(maxHistoryBytes);
 }
 
 void TestHistoryLoad::refused()
@@ -234,6 +249,7 @@ void TestHistoryLoad::refused()
     QFETCH(int, line);
     QFETCH(QString, text);
     QFETCH(int, rowsBefore);
+    QFETCH(int, count);
 
     HistoryTable table;
     const auto error = loadHistoryBytes(input, table);
@@ -242,6 +258,7 @@ void TestHistoryLoad::refused()
     QCOMPARE(error->line, line);
     QCOMPARE(error->text, text);
     QCOMPARE(table.rowCount, rowsBefore);
+    QCOMPARE(error->count, count);
 }
 
 void TestHistoryLoad::fieldColumn_data()
@@ -306,6 +323,31 @@ void TestHistoryLoad::hugeInputStopsEarly()
     const auto error = loadHistoryBytes(input, table);
     QVERIFY(error);
     QVERIFY2(error->kind != HistoryErrorKind::ReadFailed, "read past the limit");
+}
+
+void TestHistoryLoad::refusalEndsTheRead_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<HistoryErrorKind>("kind");
+
+    const QByteArray more(4 << 20, '\n');
+    QTest::newRow("a letter first") << "1,x," + more << HistoryErrorKind::NotAnInteger;
+    QTest::newRow("one endless number") << QByteArray(4 << 20, '7') << HistoryErrorKind::OutOfRange;
+    QTest::newRow("202 records") << records(202) + more << HistoryErrorKind::TooManyRecords;
+}
+
+void TestHistoryLoad::refusalEndsTheRead()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(HistoryErrorKind, kind);
+
+    // The file is parsed as it is read, so that its first error ends the read well before
+    // the byte limit: a read a quarter of the way to it would fail.
+    const ScopedReadFault notThatFar({maxHistoryBytes / 4});
+    HistoryTable table;
+    const auto error = loadHistoryBytes(input, table);
+    QVERIFY(error);
+    QCOMPARE(error->kind, kind);
 }
 
 void TestHistoryLoad::readFailure_data()
@@ -472,36 +514,39 @@ void TestHistoryLoad::hiddenCharacters_data()
 {
     QTest::addColumn<QByteArray>("input"); // UTF-8, after a byte-order mark
     QTest::addColumn<int>("hidden");       // the code the message names; -1: none
+    QTest::addColumn<int>("column");       // the field's, on its line
 
     QTest::newRow("right-to-left override") << QByteArray("1,2\xE2\x80\xAE"
                                                           "3,4")
-                                            << 0x202E;
+                                            << 0x202E << 2;
     QTest::newRow("left-to-right isolate") << QByteArray("1,\xE2\x81\xA6"
                                                          "2")
-                                           << 0x2066;
+                                           << 0x2066 << 2;
     QTest::newRow("Arabic letter mark") << QByteArray("\xD8\x9C"
                                                       "1")
-                                        << 0x061C;
-    QTest::newRow("control, then override") << QByteArray("1,\x1B[2\xE2\x80\xAE") << 0x001B;
+                                        << 0x061C << 1;
+    QTest::newRow("control, then override") << QByteArray("1,\x1B[2\xE2\x80\xAE") << 0x001B << 2;
     QTest::newRow("byte-order mark inside") << QByteArray("1,\xEF\xBB\xBF"
                                                           "2")
-                                            << 0xFEFF;
+                                            << 0xFEFF << 2;
     // A NUL is a character of its own, named like any other.
-    QTest::newRow("NUL") << QByteArray("3\0", 2) << 0x0000;
-    QTest::newRow("in a field too long") << QByteArray(40, 'a') + "\xE2\x80\xAE" << -1;
-    QTest::newRow("letters only") << QByteArray("1,2,abc") << -1;
-    QTest::newRow("full-width digit") << QByteArray("\xEF\xBC\x92") << -1;
+    QTest::newRow("NUL") << QByteArray("3\0", 2) << 0x0000 << 1;
+    QTest::newRow("in a field too long") << QByteArray(40, 'a') + "\xE2\x80\xAE" << -1 << 1;
+    QTest::newRow("letters only") << QByteArray("1,2,abc") << -1 << 3;
+    QTest::newRow("full-width digit") << QByteArray("\xEF\xBC\x92") << -1 << 1;
 }
 
 void TestHistoryLoad::hiddenCharacters()
 {
     QFETCH(QByteArray, input);
     QFETCH(int, hidden);
+    QFETCH(int, column);
 
     HistoryTable table;
     const auto error = loadHistoryBytes("\xEF\xBB\xBF" + input, table);
     QVERIFY(error);
     QCOMPARE(error->kind, HistoryErrorKind::NotAnInteger);
+    QCOMPARE(error->count, column);
     QCOMPARE(error->hiddenCharacter ? static_cast<int>(*error->hiddenCharacter) : -1, hidden);
     const QString message = historyErrorMessage(*error, historyPath);
     for (const QChar ch : message)
@@ -753,17 +798,17 @@ void TestHistoryLoad::messages_data()
         u"数字は半角の整数で書き、カンマで区切ってください。\n"
         u"全角の数字・カンマ・空白、小数、引用符（\"）は使えません。\n"_s +
         again;
-    QTest::newRow("not an integer") << HistoryError{K::NotAnInteger, 7, u"x%1"_s, 0}
+    QTest::newRow("not an integer") << HistoryError{K::NotAnInteger, 7, u"x%1"_s, 2}
                                     << notAnInteger.arg(u"7"_s, u"x%1"_s, QString());
     QTest::newRow("not an integer, far down")
-        << HistoryError{K::NotAnInteger, 1048578, u"x"_s, 0}
+        << HistoryError{K::NotAnInteger, 1048578, u"x"_s, 1}
         << notAnInteger.arg(u"1,048,578"_s, u"x"_s, QString());
     // A header line, as spreadsheets write one, is told apart from a mistyped number.
-    QTest::newRow("header") << HistoryError{K::NotAnInteger, 1, u"本数字1"_s, 0}
+    QTest::newRow("header") << HistoryError{K::NotAnInteger, 1, u"本数字1"_s, 2}
                             << notAnInteger.arg(
                                    u"1"_s, u"本数字1"_s,
                                    u"見出しの行（「本数字1」など）は書かないでください。\n"_s);
-    QTest::newRow("full-width digit in line 1") << HistoryError{K::NotAnInteger, 1, u"１"_s, 0}
+    QTest::newRow("full-width digit in line 1") << HistoryError{K::NotAnInteger, 1, u"１"_s, 1}
                                                 << notAnInteger.arg(u"1"_s, u"１"_s, QString());
     const QString hidden =
         u"履歴ファイルの {line}\u00A0行目の "

@@ -3,6 +3,7 @@
 
 #include "savefixtures.h"
 
+#include "fakes.h"
 #include "savecommand.h"
 #include "systemerror.h"
 #include "testfiles.h"
@@ -20,14 +21,6 @@ LogFolder::~LogFolder()
 {
     for (const QString &restricted : std::as_const(m_restoreWritable))
         QFile::setPermissions(restricted, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-std::array<QString, 6> sixBoxes(const QStringList &texts)
-{
-    std::array<QString, 6> boxes;
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        boxes[i] = texts.value(static_cast<qsizetype>(i));
-    return boxes;
 }
 
 const std::array<QString, 6> drawn =

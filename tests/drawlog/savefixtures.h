@@ -41,9 +41,6 @@ private:
     QStringList m_restoreWritable;
 };
 
-// Six box texts from `texts`, empty where it has none.
-[[nodiscard]] std::array<QString, 6> sixBoxes(const QStringList &texts);
-
 // The boxes of a draw, and the note saved with them.
 extern const std::array<QString, 6> drawn;
 extern const QString memo;

@@ -5,6 +5,7 @@
 // characters it folds or refuses.
 
 #include "cp932.h"
+#include "fakes.h"
 #include "logline.h"
 
 #include <QLocale>
@@ -12,19 +13,12 @@
 #include <QTimeZone>
 
 using namespace pikodane;
+using pikodane::test::sixBoxes;
 using Reason = UnsavableCharacter::Reason;
 
 Q_DECLARE_METATYPE(pikodane::UnsavableCharacter::Reason)
 
 namespace {
-
-std::array<QString, 6> sixBoxes(const QStringList &texts)
-{
-    std::array<QString, 6> boxes;
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        boxes[i] = texts.value(static_cast<qsizetype>(i));
-    return boxes;
-}
 
 QDateTime at(int year, int month, int day, int hour, int minute, int second, int ms = 0)
 {

@@ -7,7 +7,9 @@
 // The failures that only Unix can make are in tst_savecommand_unix.cpp.
 
 #include "appendfile.h"
+#include "fakes.h"
 #include "lockholder.h"
+#include "partialsaves.h"
 #include "processsettings.h"
 #include "savecommand.h"
 #include "savefixtures.h"
@@ -71,7 +73,7 @@ private slots:
 private:
     [[nodiscard]] QString logPath() const { return m_dir->logPath(); }
 
-    std::optional<LogFolder> m_dir;
+    FreshFixture<LogFolder> m_dir;
 };
 
 void SaveCommandTest::initTestCase()
@@ -83,13 +85,12 @@ void SaveCommandTest::initTestCase()
 
 void SaveCommandTest::init()
 {
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_dir.make());
 }
 
 void SaveCommandTest::cleanup()
 {
-    m_dir.reset();
+    m_dir.remove();
 }
 
 void SaveCommandTest::nothingDrawn_data()
@@ -308,33 +309,25 @@ void SaveCommandTest::simulatedFault_data()
     QTest::addColumn<QString>("state");
 
     const qint64 lineSize = drawnLine().size();
-
-    QTest::newRow("write fails before the first byte")
-        << AppendStep::Write << qint64{0} << false << true << olderLines << diskFull
-        << codes::diskFull << unchanged;
-    QTest::newRow("write fails halfway") << AppendStep::Write << qint64{20} << false << true
-                                         << olderLines << diskFull << codes::diskFull << unchanged;
-    QTest::newRow("write fails one byte short")
-        << AppendStep::Write << lineSize - 1 << false << true << olderLines << diskFull
-        << codes::diskFull << unchanged;
-    QTest::newRow("sync fails after the whole line")
-        << AppendStep::Sync << qint64{0} << false << true << olderLines << notSynced
-        << codes::syncFault << unchanged;
-    // The log that the failed save created goes again: nothing is left where nothing was.
-    QTest::newRow("first save, write fails halfway")
-        << AppendStep::Write << qint64{20} << false << false << QByteArray() << diskFull
-        << codes::diskFull << unchanged;
-    QTest::newRow("first save, sync fails")
-        << AppendStep::Sync << qint64{0} << false << false << QByteArray() << notSynced
-        << codes::syncFault << unchanged;
     // When even the cut-back fails, the message says so instead of claiming a clean log.
-    QTest::newRow("cut-back fails too")
-        << AppendStep::Write << qint64{20} << true << true << olderLines + drawnLine().left(20)
-        << diskFull << codes::diskFull
-        << QStringLiteral("書きかけの行を元に戻せなかったため、ログファイルの末尾に残っている"
-                          "可能性があります（%1）。\nテキストエディターで文字コードに Shift_JIS "
-                          "を指定して開き、最後の行が途中で切れていれば削除してください。")
-               .arg(systemErrorDetail(codes::cutBackFault));
+    const QString mayRemain =
+        QStringLiteral("書きかけの行を元に戻せなかったため、ログファイルの末尾に残っている"
+                       "可能性があります（%1）。\nテキストエディターで文字コードに Shift_JIS "
+                       "を指定して開き、最後の行が途中で切れていれば削除してください。")
+            .arg(systemErrorDetail(codes::cutBackFault));
+    for (const PartialSave &row : partialSaves) {
+        const AppendFault fault = row.faultFor(lineSize);
+        QByteArray after = row.logExists ? olderLines : QByteArray();
+        if (row.after == LogAfter::PartOfLine)
+            after += drawnLine().left(fault.bytesBeforeFailure);
+        else if (row.after == LogAfter::WholeLine)
+            after += drawnLine();
+        const bool write = fault.step == AppendStep::Write;
+        QTest::newRow(row.name) << fault.step << fault.bytesBeforeFailure << fault.cutBackFails
+                                << row.logExists << after << (write ? diskFull : notSynced)
+                                << (write ? codes::diskFull : codes::syncFault)
+                                << (fault.cutBackFails ? mayRemain : unchanged);
+    }
 }
 
 void SaveCommandTest::simulatedFault()

@@ -67,7 +67,7 @@ private slots:
 private:
     [[nodiscard]] QString logPath() const { return m_dir->logPath(); }
 
-    std::optional<LogFolder> m_dir;
+    FreshFixture<LogFolder> m_dir;
 };
 
 void SaveCommandUnixTest::initTestCase()
@@ -79,13 +79,12 @@ void SaveCommandUnixTest::initTestCase()
 
 void SaveCommandUnixTest::init()
 {
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_dir.make());
 }
 
 void SaveCommandUnixTest::cleanup()
 {
-    m_dir.reset();
+    m_dir.remove();
 }
 
 void SaveCommandUnixTest::failureKeepsLog_data()

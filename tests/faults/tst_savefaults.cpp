@@ -12,6 +12,7 @@
 #include "appsetup.h"
 #include "cp932.h"
 #include "logline.h"
+#include "partialsaves.h"
 #include "savedwindow.h"
 #include "widgettest.h"
 #include "windowdriver.h"
@@ -57,13 +58,6 @@ bool isOneLine(const QByteArray &bytes)
     return bytes.count('\n') == 1 && form.match(QString::fromLatin1(bytes)).hasMatch();
 }
 
-enum class LogAfter
-{
-    AsBefore,   // the failed save left no trace
-    PartOfLine, // the cut-back failed: the bytes written before the failure stay
-    WholeLine,  // the cut-back after a failed sync failed: the whole line stays
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(AppendFault)
@@ -82,18 +76,17 @@ private slots:
     void pastedLongTextIsSavedWhole();
 
 private:
-    std::optional<TemporaryWorkingDirectory> m_workDir;
+    FreshFixture<TemporaryWorkingDirectory> m_workDir;
 };
 
 void SaveFaultsTest::init()
 {
-    m_workDir.emplace();
-    QVERIFY(m_workDir->isValid());
+    QVERIFY(m_workDir.make());
 }
 
 void SaveFaultsTest::cleanup()
 {
-    m_workDir.reset();
+    m_workDir.remove();
 }
 
 void SaveFaultsTest::saveFailsHalfway_data()
@@ -110,26 +103,14 @@ void SaveFaultsTest::saveFailsHalfway_data()
     const QString cannotSync =
         u"ログファイルの内容をディスクに書き出せないため、保存できませんでした。\n"_s;
 
-    QTest::newRow("write fails before the first byte")
-        << true << AppendFault{AppendStep::Write, 0, false} << LogAfter::AsBefore
-        << QStringList{cannotWrite, asBefore};
-    QTest::newRow("write fails inside a two-byte character, cut back")
-        << true << AppendFault{AppendStep::Write, 3, false} << LogAfter::AsBefore
-        << QStringList{cannotWrite, asBefore};
-    QTest::newRow("write fails after bytes it says it did not write, cut back")
-        << true << AppendFault{AppendStep::Write, 20, false, true} << LogAfter::AsBefore
-        << QStringList{cannotWrite, asBefore};
-    QTest::newRow("write fails halfway, cut-back fails")
-        << true << AppendFault{AppendStep::Write, 20, true} << LogAfter::PartOfLine
-        << QStringList{cannotWrite, mayRemain};
-    QTest::newRow("sync fails, cut back")
-        << true << AppendFault{AppendStep::Sync, 0, false} << LogAfter::AsBefore
-        << QStringList{cannotSync, asBefore};
-    QTest::newRow("sync fails, cut-back fails")
-        << true << AppendFault{AppendStep::Sync, 0, true} << LogAfter::WholeLine
-        << QStringList{cannotSync, mayRemain};
-    QTest::newRow("new log, sync fails") << false << AppendFault{AppendStep::Sync, 0, false}
-                                         << LogAfter::AsBefore << QStringList{cannotSync, asBefore};
+    const qint64 lineSize = lineAt(QDateTime::currentDateTime()).size();
+    for (const PartialSave &row : partialSaves) {
+        const AppendFault fault = row.faultFor(lineSize);
+        QTest::newRow(row.name) << row.logExists << fault << row.after
+                                << QStringList{fault.step == AppendStep::Write ? cannotWrite
+                                                                               : cannotSync,
+                                               fault.cutBackFails ? mayRemain : asBefore};
+    }
 }
 
 void SaveFaultsTest::saveFailsHalfway()

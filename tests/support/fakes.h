@@ -3,8 +3,8 @@
 
 #pragma once
 
-// Stand-ins for the window's boxes and the clock-seeded generator, and small histories,
-// for the tests, the fuzz target and the benchmarks.
+// Stand-ins for the window's boxes and the clock-seeded generator, box texts and small
+// histories, for the tests, the fuzz target and the benchmarks.
 
 #include "historyload.h"
 #include "historytable.h"
@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <array>
@@ -42,6 +43,15 @@ public:
     }
     [[nodiscard]] QList<QString> list() const { return {texts.begin(), texts.end()}; }
 };
+
+// Six box texts from `texts`, empty where it has none.
+inline std::array<QString, 6> sixBoxes(const QStringList &texts)
+{
+    std::array<QString, 6> boxes;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i] = texts.value(static_cast<qsizetype>(i));
+    return boxes;
+}
 
 // Hands out a fixed list of values, then 0.
 class SequenceRandom final : public UniformRandom

@@ -4,7 +4,8 @@
 #pragma once
 
 // Files and folders for the tests: writing and reading a whole file, the example history,
-// a history loaded from given bytes, and a working folder of a test's own.
+// a history loaded from given bytes, a working folder of a test's own, and a fixture made
+// afresh for each test function.
 
 #include "historyload.h"
 
@@ -12,6 +13,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace pikodane::test {
 
@@ -50,6 +53,27 @@ private:
     QTemporaryDir m_parent;
     QByteArray m_name; // empty: the working folder is m_parent itself
     bool m_entered = false;
+};
+
+// A fixture that each test function of a class gets afresh, so that nothing one of them
+// leaves behind reaches the next: the class's init() makes it, QVERIFYing make(), and its
+// cleanup() removes it.
+template<typename Fixture> class FreshFixture
+{
+public:
+    // A new fixture in place of any before; whether it is valid.
+    [[nodiscard]] bool make()
+    {
+        m_fixture.emplace();
+        return m_fixture->isValid();
+    }
+    void remove() { m_fixture.reset(); }
+
+    [[nodiscard]] Fixture *operator->() { return &*m_fixture; }
+    [[nodiscard]] const Fixture *operator->() const { return &*m_fixture; }
+
+private:
+    std::optional<Fixture> m_fixture;
 };
 
 } // namespace pikodane::test
