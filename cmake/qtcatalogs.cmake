@@ -3,7 +3,8 @@
 # pikodane_qt_catalog_files(<out-var> <folder> <catalog>): the .qm files that loading
 # <catalog> (such as qt_ja) from <folder> reads: the file itself and, recursively, the
 # catalogs it names as its dependencies (Qt's qt_ja.qm is such a meta catalog). QTranslator
-# refuses the whole catalog when one of them is missing, so a missing one is an error.
+# refuses the whole catalog when one of them is missing: then the list is empty, with a
+# warning.
 function(pikodane_qt_catalog_files out_var folder catalog)
     set(files)
     set(pending ${catalog})
@@ -14,8 +15,10 @@ function(pikodane_qt_catalog_files out_var folder catalog)
             continue()
         endif()
         if(NOT EXISTS "${file}")
-            message(FATAL_ERROR "Qt's catalog ${file} is missing; without it Qt's own texts "
-                                "stay English")
+            message(WARNING "Qt's catalog ${file} is missing: ${catalog} cannot be loaded, "
+                            "and Qt's own texts stay English")
+            set(${out_var} "" PARENT_SCOPE)
+            return()
         endif()
         list(APPEND files "${file}")
         # A .qm file: a 16-byte magic number, then blocks of a tag byte, a 32-bit big-endian
