@@ -62,34 +62,28 @@ ensure_locale() {
     "${sudo[@]}" localedef -i "${name%%.*}" -f "${name#*.}" "$name"
 }
 
-# configure_folder DIR [cmake options...]: configures DIR once, and again only when the
-# options differ from those it was last configured with (so repeated runs stay quick).
-configure_folder() {
-    local dir=$1
-    shift
-    local stamp="$dir/.pikodane-options" options
-    options=$(printf '%s\n' "$@")
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S "$PIKODANE_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    elif [ $# -gt 0 ] && [ "$(cat "$stamp" 2>/dev/null)" != "$options" ]; then
-        cmake "$dir" "$@" >/dev/null
-    fi
-    [ $# -eq 0 ] || printf '%s\n' "$options" >"$stamp"
+# configure_preset NAME DIR [cmake options...]: configures DIR with the configure preset
+# NAME of CMakePresets.json (the builds are defined there) and the given options. CMake
+# keeps what it found before, so that configuring an unchanged folder again takes a moment.
+configure_preset() {
+    local preset=$1 dir=$2
+    shift 2
+    cmake --preset "$preset" -B "$dir" "$@" >/dev/null
 }
 
-# Configures the build folder once, then builds what changed.
+# Configures the build folder, then builds what changed.
 build_project() {
-    configure_folder "$PIKODANE_BUILD" "$@"
+    configure_preset default "$PIKODANE_BUILD" "$@"
     cmake --build "$PIKODANE_BUILD" --parallel
 }
 
 # The second and third build folders of scripts/test, beside the main one.
 PIKODANE_ASAN_BUILD=${PIKODANE_ASAN_BUILD:-$PIKODANE_BUILD-asan}
 PIKODANE_FUZZ_BUILD=${PIKODANE_FUZZ_BUILD:-$PIKODANE_BUILD-fuzz}
-PIKODANE_SANITIZER_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 PIKODANE_FUZZ_TARGETS=(historyload logline)
 
-# Runs a command with the sanitizers set to stop at their first report, with a stack.
+# Runs a command with the sanitizers set to stop at their first report, with a stack (the
+# settings that the asan test preset gives the tests).
 with_sanitizer_options() {
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
         LSAN_OPTIONS="suppressions=$PIKODANE_ROOT/scripts/sanitizers/lsan.supp:print_suppressions=0" \
@@ -111,8 +105,7 @@ sources_checksum() {
 
 # Builds the libFuzzer targets with clang in their own folder.
 build_fuzz_targets() {
-    configure_folder "$PIKODANE_FUZZ_BUILD" -DCMAKE_CXX_COMPILER=clang++ \
-        -DPIKODANE_BUILD_APP=OFF -DPIKODANE_BUILD_FUZZ=ON
+    configure_preset fuzz "$PIKODANE_FUZZ_BUILD"
     cmake --build "$PIKODANE_FUZZ_BUILD" --parallel --target pikodane_fuzz
 }
 
