@@ -33,7 +33,7 @@ AllowSkipFiles off
 !define PROGRAM_SHORTCUT "$SMPROGRAMS\pikodane.lnk"
 !define FOLDER_SHORTCUT "$SMPROGRAMS\pikodane のフォルダー.lnk"
 ; What the program is, in the words of its desktop entry: the shortcut's tooltip.
-!define DESCRIPTION "過去の当選番号をもとに、ロトの番号を 6 つ提案します"
+!define DESCRIPTION "過去の当選番号をもとに、ロトの番号を 6 つ提案します"
 ; The exit code of a run that stopped, with nothing changed, as pikodane was running.
 !define RUNNING_EXIT_CODE 2
 
