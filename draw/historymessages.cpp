@@ -100,7 +100,7 @@ constexpr OpenReason openReasons[] = {
     {ReadProblem::BrokenLink, cannotOpen, u"シンボリックリンクの指す先にファイルがありません",
      fixLink},
     {ReadProblem::InUse, cannotOpen, u"ほかのプログラムがファイルを使用中です",
-     u"そのプログラムでファイルを閉じてください。"},
+     u"ファイルを開いているプログラム（Excel など）を閉じてください。"},
     {ReadProblem::ReadError, u"履歴ファイルを読み込む途中でエラーが起きました。",
      u"ディスクかネットワークの読み取りエラーです",
      u"ディスクやネットワークの接続を確かめてください。"},
@@ -125,7 +125,9 @@ const OpenReason &openReason(ReadProblem problem, FileType type)
 
 // The message of a missing history, per way of starting the program: the lines after
 // where it looked, which say where the working folder is. %1 stands for the history's
-// name, %2 for its folder's name and %3 for the Start-menu entry's working folder.
+// name, %2 for its folder's name and %3 for the Start-menu entry's working folder, which
+// stands on a line of its own; an entry that names it is left out where the system names
+// no such folder.
 enum class MissingCase
 {
     Linux,
@@ -150,14 +152,16 @@ constexpr MissingText missingTexts[] = {
      {u"履歴ファイルは、作業フォルダーの中の %2 フォルダーから読み込みます。",
       u"pikodane.exe をダブルクリックしたときは、pikodane.exe のあるフォルダーが作業"
       u"フォルダーです。",
-      u"スタートメニューから起動したときの作業フォルダー：%3",
+      u"インストーラーで入れた pikodane をスタートメニューから起動したときは、次のフォルダーが"
+      u"作業フォルダーです。\n%3",
       u"自分で作ったショートカットから起動したときは、そのプロパティの「作業フォルダー」"
       u"です。"},
      true},
     {MissingCase::WindowsProgramFolder,
-     {u"インストール先のフォルダーにある pikodane.exe を、直接起動しています。",
+     {u"pikodane.exe をインストール先のフォルダーから直接起動したため、そのフォルダーの中を"
+      u"探しました。",
       u"スタートメニューの「pikodane」から起動してください。",
-      u"スタートメニューから起動したときの作業フォルダー：%3",
+      u"スタートメニューから起動すると、次のフォルダーが作業フォルダーになります。\n%3",
       u"履歴ファイルは、この作業フォルダーの中の %2 フォルダーに置いてください。"},
      false},
 };
@@ -340,7 +344,8 @@ QString missingHistoryMessage(const QString &path, const StartPlace &place, cons
     QStringList lines{fillIn(u"履歴ファイル %1 が見つかりません。", {fileName}),
                       QStringLiteral("探したフォルダー：") + QDir::toNativeSeparators(info.path())};
     for (const char16_t *where : text.where)
-        if (where != nullptr)
+        if (where != nullptr &&
+            (!place.startMenuFolder.isEmpty() || !QStringView(where).contains(u"%3")))
             lines << fillIn(where, {fileName, folderName, place.startMenuFolder});
     if (text.putItThere)
         lines << (folderMissing
@@ -420,9 +425,11 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
                            : u"履歴ファイルの %1\u00A0行目に、数字が %2\u00A0個しかありません"
                              u"（1\u00A0回分は 6\u00A0個）。",
                        {unevenLine, unevenCount});
-        more = QStringList{QStringLiteral("そのため、それより後の回と行がずれています。"),
-                           QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを"
-                                          "書いてください（ボーナス数字は書きません）。")};
+        more =
+            QStringList{QStringLiteral("pikodane は数字を 6\u00A0つずつ 1\u00A0回分として読むため、"
+                                       "それより後の回は、行の途中から始まっています。"),
+                        QStringLiteral("1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを"
+                                       "書いてください（ボーナス数字は書きません）。")};
         if (error.kind == HistoryErrorKind::TooManyRecords)
             more << fillIn(u"直しても %1\u00A0回分を超えるときは、古い回（ファイルの先頭の行）"
                            u"から削除してください。",

@@ -5,6 +5,7 @@
 
 #include "appendfile.h"
 #include "messagetext.h"
+#include "startplace.h"
 #include "systemerror.h"
 #include "workingfolder.h"
 
@@ -93,8 +94,8 @@ constexpr UnsavableText unsavableTexts[] = {
 };
 
 // What the user can do about the failure, per problem. %1 stands for the log's name, %2
-// for what the path names instead of a file; no cause: the step's. The reason has no final 。: the
-// code may follow.
+// for what the path names instead of a file and %3 for where the program saves when the
+// system's menu starts it; no cause: the step's. The reason has no final 。: the code may follow.
 struct ProblemText
 {
     struct Case
@@ -155,13 +156,13 @@ constexpr ProblemText problemTexts[] = {
      u"ログファイルを読む権限がないため、保存できません"
      u"でした。",
      u"%1 に書き込む権限はありますが、読む権限がありません",
-     u"保存のときは、行の終わりを確かめるために、ログファイルの最後の 1 バイトを読みます。\n"
+     u"保存のときは、最後の行が改行で終わっているかを確かめるために、ログファイルの最後の"
+     u" 1\u00A0バイトを読みます。\n"
      u"%1 に読み書きの権限を与えてから、もう一度保存してください。"},
     {AppendProblem::ReadOnly, u"保存先のドライブが読み取り専用のため、保存できませんでした。",
      u"ドライブが読み取り専用になっています",
      u"このフォルダーを書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーし、"
-     u"コピーしたフォルダーから pikodane を起動し直してください。\n"
-     u"メニューから起動したときは、ホームフォルダーの中に保存します。"},
+     u"コピーしたフォルダーから pikodane を起動し直してください。\n%3"},
     {AppendProblem::DiskFull, u"ディスクの空き容量が足りないため、保存できませんでした。",
      u"ディスクに空きがありません", u"ディスクの空きを作ってから、もう一度保存してください。"},
     {AppendProblem::TooLarge,
@@ -178,6 +179,30 @@ constexpr ProblemText problemTexts[] = {
     {AppendProblem::Other, nullptr, u"システムからエラーが返されました",
      u"原因を取り除いてから、もう一度保存してください。"},
 };
+
+// Where the program saves when it is started from the system's menu, per system.
+struct MenuFolderText
+{
+    StartSystem system;
+    const char16_t *sentence;
+};
+
+constexpr MenuFolderText menuFolderTexts[] = {
+    {StartSystem::Linux,
+     u"デスクトップのメニューから起動したときは、ホームフォルダーに保存します。"},
+    {StartSystem::Windows,
+     u"スタートメニューから起動したときは、ドキュメントの「pikodane」フォルダーに"
+     u"保存します。"},
+};
+
+QString menuFolderText(StartSystem system)
+{
+    const auto *const found =
+        std::find_if(std::begin(menuFolderTexts), std::end(menuFolderTexts),
+                     [system](const MenuFolderText &text) { return text.system == system; });
+    return QString::fromUtf16(found == std::end(menuFolderTexts) ? menuFolderTexts[0].sentence
+                                                                 : found->sentence);
+}
 
 const ProblemText &problemText(AppendProblem problem, FileType type)
 {
@@ -270,10 +295,17 @@ QString converterMissingMessage()
 
 QString appendFailureMessage(const AppendFailure &failure, const QString &logPath)
 {
+    return appendFailureMessage(failure, logPath, startPlace().system);
+}
+
+QString appendFailureMessage(const AppendFailure &failure, const QString &logPath,
+                             StartSystem system)
+{
     const QString shown = shownPath(logPath);
     const QString name = QFileInfo(shown).fileName();
     const ProblemText &text = problemText(failure.problem, failure.type);
     const QString kind = kindText(failure.type);
+    const QString menuFolder = menuFolderText(system);
 
     QStringList lines;
     lines << (text.cause != nullptr ? QString::fromUtf16(text.cause) : otherCause(failure.step));
@@ -282,19 +314,20 @@ QString appendFailureMessage(const AppendFailure &failure, const QString &logPat
                  withCode(fillIn(text.reason, {name, kind}), failure.systemError);
     // The state the log is in.
     if (!failure.unchanged) {
-        lines << QStringLiteral("書きかけの行を元に戻せなかったため、ログファイルの末尾に残って"
-                                "いる可能性があります（%1）。")
+        lines << QStringLiteral("書きかけの行を取り消せなかったため、その行がログファイルの末尾に"
+                                "残っている可能性があります（%1）。")
                      .arg(systemErrorDetail(failure.cutBackError))
               << QStringLiteral("テキストエディターで文字コードに Shift_JIS を指定して開き、"
                                 "最後の行が途中で切れていれば削除してください。");
     } else if (failure.leftEmptyFile) {
-        lines << QStringLiteral("作られた空のログファイルを削除できなかったため、残っています"
+        lines << QStringLiteral("保存のために作った空のログファイルが、削除できずに残っています"
                                 "（%1）。")
-                     .arg(systemErrorDetail(failure.removeError));
+                     .arg(systemErrorDetail(failure.removeError))
+              << QStringLiteral("中身は空なので、そのままでもかまいません。");
     } else {
         lines << QStringLiteral("ログファイルは変更されていません。");
     }
-    lines << fillIn(text.fix, {name, kind});
+    lines << fillIn(text.fix, {name, kind, menuFolder});
     return lines.join(u'\n');
 }
 

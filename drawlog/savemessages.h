@@ -14,6 +14,7 @@
 namespace pikodane {
 
 struct AppendFailure;
+enum class StartSystem;
 
 // The one text the window's description fixes: nothing has been drawn.
 [[nodiscard]] QString nothingDrawnMessage();
@@ -29,5 +30,8 @@ struct AppendFailure;
 
 // The append to the log at `logPath` failed; the path is shown as shownPath gives it.
 [[nodiscard]] QString appendFailureMessage(const AppendFailure &failure, const QString &logPath);
+// The same, as `system` says it: where its menu starts the program, for a read-only drive.
+[[nodiscard]] QString appendFailureMessage(const AppendFailure &failure, const QString &logPath,
+                                           StartSystem system);
 
 } // namespace pikodane

@@ -54,9 +54,10 @@ BrandingText "pikodane ${VERSION}"
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "インストール先のフォルダー"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-; The tall label: with the run check box below it, the stock one has room for five lines.
+; The tall label: with the run check box below it, it shows six lines under Wine's font at
+; 96 and 144 DPI, so the text keeps to six (the title already says that setup is complete).
 !define MUI_FINISHPAGE_TEXT_LARGE
-!define MUI_FINISHPAGE_TEXT "pikodane をインストールしました。$\r$\nスタートメニューの「pikodane」から起動できます。$\r$\n$\r$\n履歴ファイル（data\zenhonsuji.csv）と、保存したときのログファイル（seve.txt）は、ドキュメントの「pikodane」フォルダーにあります。スタートメニューの「pikodane のフォルダー」から開けます。"
+!define MUI_FINISHPAGE_TEXT "スタートメニューの「pikodane」から起動できます。$\r$\n履歴ファイル（data\zenhonsuji.csv）は、ドキュメントの「pikodane」フォルダーにあります。番号を保存すると、同じフォルダーにログファイル（seve.txt）ができます。スタートメニューの「pikodane のフォルダー」から開けます。"
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "pikodane を起動する"
 !define MUI_FINISHPAGE_RUN_FUNCTION StartPikodane
@@ -76,6 +77,9 @@ LangString ^DirSubCaption ${LANG_JAPANESE} "：インストール先のフォル
 LangString ^UnDirSubCaption ${LANG_JAPANESE} "：アンインストールするフォルダー"
 LangString ^DirBrowseText ${LANG_JAPANESE} "pikodane をインストールするフォルダーを選んでください："
 LangString ^UnDirBrowseText ${LANG_JAPANESE} "pikodane をアンインストールするフォルダーを選んでください："
+; Without its (&I), the folder page's button holds its word whole under any font; Enter
+; presses it, as it is the page's default button.
+LangString ^InstallBtn ${LANG_JAPANESE} "インストール"
 LangString ^UninstallBtn ${LANG_JAPANESE} "削除(&U)"
 LangString ^SpaceAvailable ${LANG_JAPANESE} "空き容量："
 LangString ^SpaceRequired ${LANG_JAPANESE} "必要な容量："

@@ -563,7 +563,8 @@ void TestHistoryLoad::hiddenCharacters()
 void TestHistoryLoad::missingHistory_data()
 {
     QTest::addColumn<StartSystem>("system");
-    QTest::addColumn<bool>("inProgramFolder"); // Windows: the installed program's own folder
+    QTest::addColumn<bool>("inProgramFolder");    // Windows: the installed program's own folder
+    QTest::addColumn<QString>("startMenuFolder"); // Windows: empty where no documents folder
     QTest::addColumn<QString>("sample");
     QTest::addColumn<bool>("folderMissing");
     // {folder} stands for the folder searched, in full.
@@ -579,7 +580,9 @@ void TestHistoryLoad::missingHistory_data()
         u"履歴ファイルは、作業フォルダーの中の data フォルダーから読み込みます。\n"
         u"pikodane.exe をダブルクリックしたときは、pikodane.exe のあるフォルダーが作業"
         u"フォルダーです。\n"
-        u"スタートメニューから起動したときの作業フォルダー：C:\\Users\\山田\\Documents\\pikodane\n"
+        u"インストーラーで入れた pikodane をスタートメニューから起動したときは、次のフォルダーが"
+        u"作業フォルダーです。\n"
+        u"C:\\Users\\山田\\Documents\\pikodane\n"
         u"自分で作ったショートカットから起動したときは、そのプロパティの「作業フォルダー」"
         u"です。\n"_s;
     const QString putHere = u"探したフォルダーに履歴ファイルを置いてください。\n"_s;
@@ -593,29 +596,41 @@ void TestHistoryLoad::missingHistory_data()
     };
 
     using S = StartSystem;
-    QTest::newRow("Linux") << S::Linux << false << QString() << false
+    const QString documents = u"C:\\Users\\山田\\Documents\\pikodane"_s;
+    QTest::newRow("Linux") << S::Linux << false << QString() << QString() << false
                            << head + onLinux + putHere + end;
     QTest::newRow("Linux, installed sample")
-        << S::Linux << false << linuxSample << false
+        << S::Linux << false << QString() << linuxSample << false
         << head + onLinux + putHere + sampleLines(linuxSample) + end;
     QTest::newRow("Linux, no data folder")
-        << S::Linux << false << linuxSample << true
+        << S::Linux << false << QString() << linuxSample << true
         << head + onLinux + makeFolder + sampleLines(linuxSample) + end;
-    QTest::newRow("Windows") << S::Windows << false << windowsSample << false
+    QTest::newRow("Windows") << S::Windows << false << documents << windowsSample << false
                              << head + onWindows + putHere + sampleLines(windowsSample) + end;
     QTest::newRow("Windows, no data folder")
-        << S::Windows << false << windowsSample << true
+        << S::Windows << false << documents << windowsSample << true
         << head + onWindows + makeFolder + sampleLines(windowsSample) + end;
+    // No documents folder known: no Start-menu folder to name, and no line left empty.
+    QTest::newRow("Windows, no documents folder")
+        << S::Windows << false << QString() << windowsSample << false
+        << head +
+               u"履歴ファイルは、作業フォルダーの中の data フォルダーから読み込みます。\n"
+               u"pikodane.exe をダブルクリックしたときは、pikodane.exe のあるフォルダーが作業"
+               u"フォルダーです。\n"
+               u"自分で作ったショートカットから起動したときは、そのプロパティの「作業フォルダー」"
+               u"です。\n"_s +
+               putHere + sampleLines(windowsSample) + end;
     // Double-clicked in the folder it was installed into: lead to the Start menu, never ask
     // for the history in the program's folder.
     const QString programFolder = u"C:\\Users\\山田\\AppData\\Local\\Programs\\pikodane"_s;
     const QString installedSample = programFolder + u"\\example\\zenhonsuji.csv"_s;
     QTest::newRow("Windows, the installed program's folder")
-        << S::Windows << true << installedSample << true
+        << S::Windows << true << documents << installedSample << true
         << head +
-               u"インストール先のフォルダーにある pikodane.exe を、直接起動しています。\n"
+               u"pikodane.exe をインストール先のフォルダーから直接起動したため、そのフォルダーの"
+               u"中を探しました。\n"
                u"スタートメニューの「pikodane」から起動してください。\n"
-               u"スタートメニューから起動したときの作業フォルダー："
+               u"スタートメニューから起動すると、次のフォルダーが作業フォルダーになります。\n"
                u"C:\\Users\\山田\\Documents\\pikodane\n"
                u"履歴ファイルは、この作業フォルダーの中の data フォルダーに置いてください。\n"_s +
                sampleLines(installedSample).chopped(1);
@@ -625,11 +640,12 @@ void TestHistoryLoad::missingHistory()
 {
     QFETCH(StartSystem, system);
     QFETCH(bool, inProgramFolder);
+    QFETCH(QString, startMenuFolder);
     QFETCH(QString, sample);
     QFETCH(bool, folderMissing);
     QFETCH(QString, expected);
 
-    const StartPlace place{system, u"C:\\Users\\山田\\Documents\\pikodane"_s, inProgramFolder};
+    const StartPlace place{system, startMenuFolder, inProgramFolder};
     // A folder name with placeholders must come through as it is.
     const QString path = QDir::current().filePath(u"%2 履歴 %3/data/zenhonsuji.csv"_s);
     QCOMPARE(missingHistoryMessage(path, place, sample, folderMissing),
@@ -765,7 +781,7 @@ void TestHistoryLoad::messages_data()
                                u"（{detail}）。\n"_s,
                                fixLink));
     row("in use", opening(P::InUse, 0, u"ほかのプログラムがファイルを使用中です。\n"_s,
-                          u"そのプログラムでファイルを閉じてください。\n"_s));
+                          u"ファイルを開いているプログラム（Excel など）を閉じてください。\n"_s));
     row("other",
         opening(P::Other, ENOMEM, u"予期しないエラーでファイルを開けませんでした（{detail}）。\n"_s,
                 u"原因を取り除いてください。\n"_s));
@@ -851,7 +867,8 @@ void TestHistoryLoad::messages_data()
     const QString shiftedAt4 =
         u"履歴ファイルの 4\u00A0行目%1、数字が %2\u00A0個%3（1\u00A0回分は 6\u00A0個）。\n"
         u"ファイル：{file}\n"
-        u"そのため、それより後の回と行がずれています。\n"
+        u"pikodane は数字を 6\u00A0つずつ 1\u00A0回分として読むため、それより後の回は、行の"
+        u"途中から始まっています。\n"
         u"1\u00A0行に 1\u00A0回分ずつ、本数字 6\u00A0つを書いてください（ボーナス数字は"
         u"書きません）。\n"_s;
     const QString sevenAt4 = shiftedAt4.arg(u"に"_s, u"7"_s, u"あります"_s);

@@ -79,9 +79,10 @@ const QStringList readOnlyAttribute{
 const QStringList notReadable{
     QStringLiteral("ログファイルを読む権限がないため、保存できませんでした。"),
     QStringLiteral("seve.txt に書き込む権限はありますが、読む権限がありません"),
-    QStringLiteral("保存のときは、行の終わりを確かめるために、ログファイルの最後の 1 バイトを"
-                   "読みます。\nseve.txt に読み書きの権限を与えてから、もう一度保存して"
-                   "ください。")};
+    QStringLiteral(
+        "保存のときは、最後の行が改行で終わっているかを確かめるために、ログファイルの"
+        "最後の 1\u00A0バイトを読みます。\nseve.txt に読み書きの権限を与えてから、もう一度保存して"
+        "ください。")};
 const QStringList tooLarge{
     QStringLiteral("ログファイルがファイルサイズの上限に達したため、保存できませんでした。"),
     QStringLiteral("これより大きなファイルは書き込めません"),

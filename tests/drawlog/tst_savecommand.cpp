@@ -14,6 +14,7 @@
 #include "savecommand.h"
 #include "savefixtures.h"
 #include "savemessages.h"
+#include "startplace.h"
 #include "systemcodes.h"
 #include "systemerror.h"
 #include "testfiles.h"
@@ -24,6 +25,8 @@
 
 #include <cerrno>
 #include <optional>
+
+Q_DECLARE_METATYPE(pikodane::StartSystem)
 
 using namespace pikodane;
 using namespace pikodane::test;
@@ -311,8 +314,8 @@ void SaveCommandTest::simulatedFault_data()
     const qint64 lineSize = drawnLine().size();
     // When even the cut-back fails, the message says so instead of claiming a clean log.
     const QString mayRemain =
-        QStringLiteral("書きかけの行を元に戻せなかったため、ログファイルの末尾に残っている"
-                       "可能性があります（%1）。\nテキストエディターで文字コードに Shift_JIS "
+        QStringLiteral("書きかけの行を取り消せなかったため、その行がログファイルの末尾に残って"
+                       "いる可能性があります（%1）。\nテキストエディターで文字コードに Shift_JIS "
                        "を指定して開き、最後の行が途中で切れていれば削除してください。")
             .arg(systemErrorDetail(codes::cutBackFault));
     for (const PartialSave &row : partialSaves) {
@@ -394,8 +397,10 @@ void SaveCommandTest::lockedByAnotherSave()
 void SaveCommandTest::problemMessages_data()
 {
     QTest::addColumn<AppendFailure>("failure");
+    QTest::addColumn<StartSystem>("system");
     QTest::addColumn<QString>("expected");
 
+    using S = StartSystem;
     const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"seve.txt"_s));
     const auto failed = [](AppendStep step, AppendProblem problem, int error) {
         AppendFailure failure;
@@ -406,31 +411,36 @@ void SaveCommandTest::problemMessages_data()
     };
     const auto code = [](int error) { return u'（' + systemErrorDetail(error) + u'）'; };
     QTest::newRow("write-only log")
-        << failed(AppendStep::Open, AppendProblem::NoReadPermission, EACCES)
+        << failed(AppendStep::Open, AppendProblem::NoReadPermission, EACCES) << S::Linux
         << notReadable[0] + u"\nファイル："_s + path + u"\n理由："_s + notReadable[1] +
                code(EACCES) + u"。\n"_s + unchanged + u'\n' + notReadable[2];
-    QTest::newRow("read-only medium")
-        << failed(AppendStep::Open, AppendProblem::ReadOnly, EROFS)
-        << u"保存先のドライブが読み取り専用のため、保存できませんでした。\nファイル："_s + path +
-               u"\n理由：ドライブが読み取り専用になっています"_s + code(EROFS) + u"。\n"_s +
-               unchanged +
-               u"\nこのフォルダーを書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーし、"_s
-               u"コピーしたフォルダーから pikodane を起動し直してください。\n"_s
-               u"メニューから起動したときは、ホームフォルダーの中に保存します。"_s;
+    // Where the menu saves instead is the system's: each system's sentence, tested here.
+    const QString readOnly =
+        u"保存先のドライブが読み取り専用のため、保存できませんでした。\nファイル："_s + path +
+        u"\n理由：ドライブが読み取り専用になっています"_s + code(EROFS) + u"。\n"_s + unchanged +
+        u"\nこのフォルダーを書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーし、"_s
+        u"コピーしたフォルダーから pikodane を起動し直してください。\n"_s;
+    QTest::newRow("read-only medium, Linux")
+        << failed(AppendStep::Open, AppendProblem::ReadOnly, EROFS) << S::Linux
+        << readOnly + u"デスクトップのメニューから起動したときは、ホームフォルダーに保存します。"_s;
+    QTest::newRow("read-only medium, Windows")
+        << failed(AppendStep::Open, AppendProblem::ReadOnly, EROFS) << S::Windows
+        << readOnly + u"スタートメニューから起動したときは、ドキュメントの「pikodane」フォルダー"_s
+                      u"に保存します。"_s;
     QTest::newRow("lease held at open")
-        << failed(AppendStep::Open, AppendProblem::InUse, EWOULDBLOCK)
+        << failed(AppendStep::Open, AppendProblem::InUse, EWOULDBLOCK) << S::Linux
         << inUse[0] + u"\nファイル："_s + path + u"\n理由："_s + inUse[1] + code(EWOULDBLOCK) +
                u"。\n"_s + unchanged + u'\n' + inUse[2];
     AppendFailure leftEmpty = failed(AppendStep::Write, AppendProblem::TooLarge, EFBIG);
     leftEmpty.leftEmptyFile = true;
     leftEmpty.removeError = EPERM;
     QTest::newRow("empty log left behind")
-        << leftEmpty
+        << leftEmpty << S::Linux
         << tooLarge[0] + u"\nファイル："_s + path + u"\n理由："_s + tooLarge[1] + code(EFBIG) +
-               u"。\n作られた空のログファイルを削除できなかったため、残っています"_s + code(EPERM) +
-               u"。\n"_s + tooLarge[2];
+               u"。\n保存のために作った空のログファイルが、削除できずに残っています"_s +
+               code(EPERM) + u"。\n中身は空なので、そのままでもかまいません。\n"_s + tooLarge[2];
     QTest::newRow("unsorted, no code")
-        << failed(AppendStep::Lock, AppendProblem::Other, 0)
+        << failed(AppendStep::Lock, AppendProblem::Other, 0) << S::Linux
         << u"ログファイルをロックできないため、保存できませんでした。\nファイル："_s + path +
                u"\n理由：システムからエラーが返されました。\n"_s + unchanged +
                u"\n原因を取り除いてから、もう一度保存してください。"_s;
@@ -439,8 +449,9 @@ void SaveCommandTest::problemMessages_data()
 void SaveCommandTest::problemMessages()
 {
     QFETCH(AppendFailure, failure);
+    QFETCH(StartSystem, system);
     QFETCH(QString, expected);
-    QCOMPARE(appendFailureMessage(failure, u"seve.txt"_s), expected);
+    QCOMPARE(appendFailureMessage(failure, u"seve.txt"_s, system), expected);
 }
 
 QTEST_GUILESS_MAIN(SaveCommandTest)

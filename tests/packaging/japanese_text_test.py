@@ -26,6 +26,9 @@ BLANK_INSIDE = re.compile(f"[{JAPANESE}][ \t\u00a0]+[{JAPANESE}]")
 # Kana or a kanji right beside a Latin letter or digit: the texts put a blank between them.
 KANA_KANJI = "\u3040-\u30ff\u4e00-\u9fff"
 NO_BLANK_BESIDE = re.compile(f"[{KANA_KANJI}][A-Za-z0-9]|[A-Za-z0-9][{KANA_KANJI}]")
+# Names spelt as their owners spell them, without that blank: the lottery's own name, as
+# people search for it.
+PROPER_NAMES = re.compile("ロト6(?![0-9])")
 # Counters that must stay on the line of their number.
 COUNTER = "(?:つ|回|行|個|種類|列目|行目|バイト|秒|桁|ページ|KB|MB)"
 SPLIT_COUNTER = re.compile(f"[0-9] {COUNTER}")
@@ -38,7 +41,7 @@ def check_text(where, text):
     for number, line in enumerate(text.splitlines(), 1):
         for match in BLANK_INSIDE.finditer(line):
             failures.append(f"{where}, line {number}: blank in 「{match.group()}」: {line.strip()}")
-        for match in NO_BLANK_BESIDE.finditer(line):
+        for match in NO_BLANK_BESIDE.finditer(PROPER_NAMES.sub("ロト", line)):
             failures.append(f"{where}, line {number}: no blank in 「{match.group()}」: {line.strip()}")
 
 
