@@ -116,11 +116,12 @@ const OpenReason &openReason(ReadProblem problem, FileType type)
         type = FileType::Device;
     if (problem != ReadProblem::NotAFile)
         type = FileType::Regular;
-    const auto *const found = std::find_if(
-        std::begin(openReasons), std::end(openReasons), [problem, type](const OpenReason &reason) {
+    return rowOf(
+        openReasons,
+        [problem, type](const OpenReason &reason) {
             return reason.key.problem == problem && reason.key.type == type;
-        });
-    return found == std::end(openReasons) ? openReasons[std::size(openReasons) - 1] : *found;
+        },
+        openReasons[std::size(openReasons) - 1]);
 }
 
 // The message of a missing history, per way of starting the program: the lines after
@@ -177,10 +178,10 @@ MissingCase missingCaseOf(const StartPlace &place)
 
 const MissingText &missingText(MissingCase missingCase)
 {
-    const auto *const found = std::find_if(
-        std::begin(missingTexts), std::end(missingTexts),
-        [missingCase](const MissingText &text) { return text.missingCase == missingCase; });
-    return found == std::end(missingTexts) ? missingTexts[0] : *found;
+    return rowOf(
+        missingTexts,
+        [missingCase](const MissingText &text) { return text.missingCase == missingCase; },
+        missingTexts[0]);
 }
 
 bool hasLetter(const QString &text)
@@ -306,10 +307,9 @@ TextCase textCaseOf(const HistoryError &error)
 
 const ErrorText &errorText(TextCase textCase)
 {
-    const auto *const found =
-        std::find_if(std::begin(errorTexts), std::end(errorTexts),
-                     [textCase](const ErrorText &text) { return text.textCase == textCase; });
-    return found == std::end(errorTexts) ? errorTexts[0] : *found;
+    return rowOf(
+        errorTexts, [textCase](const ErrorText &text) { return text.textCase == textCase; },
+        errorTexts[0]);
 }
 
 // A byte limit as the user reads it: in megabytes where it is a whole number of them.

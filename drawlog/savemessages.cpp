@@ -197,30 +197,29 @@ constexpr MenuFolderText menuFolderTexts[] = {
 
 QString menuFolderText(StartSystem system)
 {
-    const auto *const found =
-        std::find_if(std::begin(menuFolderTexts), std::end(menuFolderTexts),
-                     [system](const MenuFolderText &text) { return text.system == system; });
-    return QString::fromUtf16(found == std::end(menuFolderTexts) ? menuFolderTexts[0].sentence
-                                                                 : found->sentence);
+    return QString::fromUtf16(
+        rowOf(
+            menuFolderTexts, [system](const MenuFolderText &text) { return text.system == system; },
+            menuFolderTexts[0])
+            .sentence);
 }
 
 const ProblemText &problemText(AppendProblem problem, FileType type)
 {
     const bool folder = problem == AppendProblem::NotAFile && type == FileType::Folder;
-    const auto *const found =
-        std::find_if(std::begin(problemTexts), std::end(problemTexts),
-                     [problem, folder](const ProblemText &text) {
-                         return text.key.problem == problem && text.key.folder == folder;
-                     });
-    return found == std::end(problemTexts) ? problemTexts[std::size(problemTexts) - 1] : *found;
+    return rowOf(
+        problemTexts,
+        [problem, folder](const ProblemText &text) {
+            return text.key.problem == problem && text.key.folder == folder;
+        },
+        problemTexts[std::size(problemTexts) - 1]);
 }
 
 const UnsavableText &unsavableText(Unsavable kind)
 {
-    const auto *const found =
-        std::find_if(std::begin(unsavableTexts), std::end(unsavableTexts),
-                     [kind](const UnsavableText &text) { return text.kind == kind; });
-    return found == std::end(unsavableTexts) ? unsavableTexts[0] : *found;
+    return rowOf(
+        unsavableTexts, [kind](const UnsavableText &text) { return text.kind == kind; },
+        unsavableTexts[0]);
 }
 
 // The first sentence where the system's code is all the program knows: the step that failed.
