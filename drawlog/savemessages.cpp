@@ -197,11 +197,10 @@ constexpr MenuFolderText menuFolderTexts[] = {
 
 QString menuFolderText(StartSystem system)
 {
-    return QString::fromUtf16(
-        rowOf(
-            menuFolderTexts, [system](const MenuFolderText &text) { return text.system == system; },
-            menuFolderTexts[0])
-            .sentence);
+    const MenuFolderText &row = rowOf(
+        menuFolderTexts, [system](const MenuFolderText &text) { return text.system == system; },
+        menuFolderTexts[0]);
+    return QString::fromUtf16(row.sentence);
 }
 
 const ProblemText &problemText(AppendProblem problem, FileType type)
