@@ -16,8 +16,7 @@ namespace pikodane {
 // back, and passed on once the application is made. Qt is given only the program's name
 // `programName`, never the command line: the program takes no options, and Qt's own (-reverse,
 // -qwindowtitle, -platform, ...) would change its window. Qt's environment variables
-// (QT_QPA_PLATFORM, QT_SCALE_FACTOR,
-// ...) keep working.
+// (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...) keep working.
 [[nodiscard]] std::unique_ptr<QApplication> openApplication(const char *programName);
 
 // Application-wide settings shared by the program and its widget tests: names, Qt's

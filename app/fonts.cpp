@@ -19,6 +19,15 @@ QString requestedFamily()
     return QStringLiteral("ＭＳ Ｐゴシック");
 }
 
+QFont japaneseFont(qreal pointSize, bool bold)
+{
+    QFont font(requestedFamily());
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
 QStringList substituteFamilies()
 {
     return {

@@ -17,6 +17,10 @@ namespace pikodane {
 // The face the program's texts ask for ("MS PGothic" on Japanese Windows).
 [[nodiscard]] QString requestedFamily();
 
+// The face the program's texts ask for at `pointSize` points, bold or not, falling back to
+// a sans-serif face where neither it nor a substitute is installed.
+[[nodiscard]] QFont japaneseFont(qreal pointSize, bool bold = false);
+
 // The proportional Japanese Gothic faces that stand in for it where it is missing,
 // best first.
 [[nodiscard]] QStringList substituteFamilies();

@@ -45,16 +45,18 @@ private:
     void createControls();
     void createActions();
 
-    QPushButton *cmdatare = nullptr;
-    std::array<QLineEdit *, pikodane::NumberBoxes::count> txtnumber{};
-    QLineEdit *txtbikou = nullptr;
-    QLabel *Label1 = nullptr;
+    // The controls and menus, under the names the program has always had (which are also
+    // their object names):
+    QPushButton *cmdatare = nullptr; // 「当たれ！！」: the draw button (command "atare")
+    std::array<QLineEdit *, pikodane::NumberBoxes::count> txtnumber{}; // the six number boxes
+    QLineEdit *txtbikou = nullptr; // the note box (備考, bikou)
+    QLabel *Label1 = nullptr;      // 「備考：」, the note box's label
 
-    QMenu *open = nullptr;
-    QAction *seve = nullptr;
-    QAction *rend = nullptr;
-    QMenu *hensyu = nullptr;
-    QAction *kuria = nullptr;
+    QMenu *open = nullptr;    // ファイル(F): the file menu
+    QAction *seve = nullptr;  // 保存(S): save (seve.txt, the log, is named the same)
+    QAction *rend = nullptr;  // pikodaneの終了(X): end the program
+    QMenu *hensyu = nullptr;  // 編集(E): the edit menu (編集, hensyuu)
+    QAction *kuria = nullptr; // 表示データクリア(D): clear the boxes (クリア, kuria)
 
     // The draw's state, kept for the window's lifetime.
     pikodane::HistoryTable m_history;
