@@ -26,6 +26,45 @@ namespace {
 constexpr QSize clientSize(411, 266);
 constexpr QColor yellow(255, 255, 0);
 
+// The client area's own colours, the same under every desktop palette (a dark colour
+// scheme would otherwise draw near-white text on the yellow and dark boxes): black text on
+// the yellow ground, white boxes with black text, and for the frames, the focus and the
+// selection the shades of Qt's light Fusion palette. Every role of every group is set, so
+// that the controls inherit none from the desktop, not even when it changes while the
+// window is open. The menus and message boxes are windows of their own and follow the
+// desktop.
+QPalette clientPalette()
+{
+    const QColor grey(239, 239, 239);
+    const QColor mid = grey.darker(130);
+    const QColor dark = grey.darker(150);
+    QPalette palette(Qt::black, grey, grey.lighter(150), dark, mid, Qt::black, Qt::white, Qt::white,
+                     yellow);
+    palette.setColor(QPalette::Midlight, mid.lighter(110));
+    palette.setColor(QPalette::Shadow, dark.darker(135));
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::AlternateBase, grey.lighter(103));
+    palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    palette.setColor(QPalette::ToolTipText, Qt::black);
+    palette.setColor(QPalette::Link, Qt::blue);
+    palette.setColor(QPalette::LinkVisited, Qt::magenta);
+    QColor placeholder(Qt::black);
+    placeholder.setAlpha(128);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    palette.setColor(QPalette::Accent, palette.color(QPalette::Highlight));
+#endif
+    // Roles that a later Qt adds are fixed too, at what they are here.
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setBrush(group, QPalette::ColorRole(role),
+                             palette.brush(group, QPalette::ColorRole(role)));
+    return palette;
+}
+
 void paintYellow(QWidget *widget, QPalette::ColorRole role)
 {
     QPalette palette = widget->palette();
@@ -60,7 +99,8 @@ void frmmain::createControls()
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(clientSize);
-    paintYellow(client, QPalette::Window);
+    client->setPalette(clientPalette());
+    client->setAutoFillBackground(true);
     setCentralWidget(client);
 
     cmdatare = new pikodane::FlatFaceButton(QStringLiteral("当たれ！！"), client);

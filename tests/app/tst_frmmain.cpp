@@ -26,6 +26,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace pikodane::test;
@@ -55,6 +56,67 @@ QString qtCatalog()
 {
     const QString path = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qt_ja.qm"_s;
     return QFile::exists(path) ? path : QString();
+}
+
+// A desktop's palette: every role of every group from a few colours, as a colour scheme
+// gives them.
+QPalette desktopPalette(const QColor &window, const QColor &text, const QColor &base,
+                        const QColor &button, const QColor &highlight)
+{
+    QPalette palette(text, button, button.lighter(130), button.darker(130), button.darker(115),
+                     text, Qt::white, base, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, text);
+    palette.setColor(QPalette::PlaceholderText, text.darker(150));
+    return palette;
+}
+
+// A desktop's palette for the application and for the classes its theme names (Qt's KDE
+// theme gives some classes palettes of their own), for as long as this lives.
+class DesktopPalette
+{
+public:
+    explicit DesktopPalette(const QPalette &palette) { apply(palette); }
+    ~DesktopPalette() { apply(m_original); }
+    DesktopPalette(const DesktopPalette &) = delete;
+    DesktopPalette &operator=(const DesktopPalette &) = delete;
+
+private:
+    static void apply(const QPalette &palette)
+    {
+        QApplication::setPalette(palette);
+        for (const char *className : {"QPushButton", "QLineEdit", "QLabel", "QWidget"})
+            QApplication::setPalette(palette, className);
+    }
+
+    QPalette m_original = QApplication::palette();
+};
+
+// The client area as it is drawn: each control as the user sees it, the note and two of
+// the boxes holding text.
+QImage clientLooks(frmmain &window)
+{
+    window.setNumber(0, u"88"_s);
+    window.setNumber(5, u"43"_s);
+    window.findChild<QLineEdit *>(u"txtbikou"_s)->setText(u"メモ abc"_s);
+    return window.centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+qreal luminance(const QColor &colour)
+{
+    const auto channel = [](qreal c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 bool isJapaneseGothic(const QString &family)
@@ -93,6 +155,8 @@ private slots:
     void twoDigitsShowWhole_data();
     void twoDigitsShowWhole();
     void japaneseInputInTheNote();
+    void coloursUnderADesktopPalette_data();
+    void coloursUnderADesktopPalette();
 
 private:
     FreshFixture<TemporaryWorkingDirectory> m_workDir;
@@ -530,6 +594,79 @@ void FrmmainTest::japaneseInputInTheNote()
     commit.setCommitString(u"今日の予想"_s);
     QApplication::sendEvent(note, &commit);
     QCOMPARE(window->note(), u"今日の予想"_s);
+}
+
+void FrmmainTest::coloursUnderADesktopPalette_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("changesWhileShown");
+
+    const QList<std::pair<const char *, QPalette>> palettes{
+        // KDE's Breeze Dark, as Qt's KDE theme reads it from kdeglobals.
+        {"Breeze Dark",
+         desktopPalette(QColor(32, 35, 38), QColor(252, 252, 252), QColor(20, 22, 24),
+                        QColor(41, 44, 48), QColor(61, 174, 233))},
+        // GTK's dark Adwaita, through Qt's GTK theme.
+        {"Adwaita dark",
+         desktopPalette(QColor(53, 53, 53), QColor(240, 240, 240), QColor(45, 45, 45),
+                        QColor(53, 53, 53), QColor(21, 83, 158))},
+        // Windows in dark mode, as Qt follows it.
+        {"Windows dark", desktopPalette(QColor(30, 30, 30), Qt::white, QColor(45, 45, 45),
+                                        QColor(60, 60, 60), QColor(0, 120, 215))},
+        // A high-contrast scheme: white and yellow on black.
+        {"high contrast",
+         desktopPalette(Qt::black, Qt::white, Qt::black, Qt::black, QColor(255, 255, 0))},
+    };
+    for (const auto &[name, palette] : palettes) {
+        QTest::addRow("%s at start", name) << palette << false;
+        QTest::addRow("%s chosen while shown", name) << palette << true;
+    }
+}
+
+void FrmmainTest::coloursUnderADesktopPalette()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, changesWhileShown);
+
+    // The client area as it is drawn under the palette the tests start with, Qt's own
+    // light one.
+    const QImage expected = clientLooks(*showFreshWindow());
+
+    std::unique_ptr<frmmain> window;
+    if (changesWhileShown)
+        window = showFreshWindow();
+    const DesktopPalette desktop(palette);
+    if (!changesWhileShown)
+        window = showFreshWindow();
+    QCoreApplication::processEvents();
+    const QImage shown = clientLooks(*window);
+
+    // Black text on the yellow ground and face, black text in the white boxes.
+    const auto role = [&window](const QString &name, QPalette::ColorRole colourRole) {
+        return window->findChild<QWidget *>(name)->palette().color(colourRole);
+    };
+    const QColor black(0, 0, 0);
+    const QColor white(255, 255, 255);
+    QCOMPARE(role(u"client"_s, QPalette::Window), yellow);
+    QCOMPARE(role(u"cmdatare"_s, QPalette::Button), yellow);
+    QCOMPARE(role(u"cmdatare"_s, QPalette::ButtonText), black);
+    QCOMPARE(role(u"Label1"_s, QPalette::Window), yellow);
+    QCOMPARE(role(u"Label1"_s, QPalette::WindowText), black);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(role(u"txtnumber_%1"_s.arg(i), QPalette::Base), white);
+        QCOMPARE(role(u"txtnumber_%1"_s.arg(i), QPalette::Text), black);
+    }
+    QCOMPARE(role(u"txtbikou"_s, QPalette::Base), white);
+    QCOMPARE(role(u"txtbikou"_s, QPalette::Text), black);
+    QVERIFY(contrast(role(u"cmdatare"_s, QPalette::ButtonText), yellow) >= 4.5);
+
+    // And every pixel of the client area as under Qt's light palette.
+    QCOMPARE(shown.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    QVERIFY2(differing == 0, qPrintable(u"%1 pixels differ"_s.arg(differing)));
 }
 
 PIKODANE_WIDGET_TEST_MAIN(FrmmainTest)
