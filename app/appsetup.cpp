@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -81,15 +82,108 @@ QByteArray noDisplayNotice()
         "cannot open a display; start it from a terminal in a desktop session.");
 }
 
-// Qt reports a platform it cannot open as a fatal message, and aborts after it.
+// Why Qt could not open a platform, as its messages while it tried tell: a platform
+// plugin that is not installed, one that was found but could not be loaded, or (neither)
+// a display that could not be reached.
+struct PlatformFailure
+{
+    QString missingPlugin;
+    QString brokenPlugin;
+};
+
+PlatformFailure platformFailure(const QStringList &texts)
+{
+    static const QRegularExpression missing(
+        QStringLiteral(R"re(Could not find the Qt platform plugin "([^"]*)")re"));
+    static const QRegularExpression unloadable(
+        QStringLiteral(R"re(Could not load the Qt platform plugin "([^"]*)")re"));
+    PlatformFailure failure;
+    // A plugin that loaded but found no display says so before Qt reports it unloadable.
+    bool displayRefused = false;
+    for (const QString &text : texts) {
+        if (text.contains(QLatin1String("could not connect to display")) ||
+            text.contains(QLatin1String("Failed to create wl_display"))) {
+            displayRefused = true;
+        } else if (const auto found = missing.match(text); found.hasMatch()) {
+            const QString name = found.captured(1);
+            // Qt's Wayland plugin is the one a Wayland session needs and may lack.
+            if (failure.missingPlugin.isEmpty() || name.startsWith(QLatin1String("wayland")))
+                failure.missingPlugin = name;
+        } else if (const auto loaded = unloadable.match(text); loaded.hasMatch()) {
+            if (!displayRefused && failure.brokenPlugin.isEmpty())
+                failure.brokenPlugin = loaded.captured(1);
+            displayRefused = false;
+        }
+    }
+    return failure;
+}
+
+// The notice that Qt has no platform plugin to open a window with, where that is why it
+// could not start: which plugin, and the package that brings it where the program can
+// tell; Qt's own lines follow it. Empty where every plugin Qt tried loaded.
+QByteArray pluginNotice(const PlatformFailure &failure)
+{
+    if (failure.missingPlugin.startsWith(QLatin1String("wayland")))
+        return terminalLines(
+            {QStringLiteral("Wayland 用の Qt のプラグインがないため、起動できませんでした。"),
+             QStringLiteral("Debian では、パッケージ qt6-wayland をインストールしてください。")},
+            "cannot start: Qt's Wayland plugin is missing (Debian: install qt6-wayland).");
+    const bool missing = !failure.missingPlugin.isEmpty();
+    const QString plugin = missing ? failure.missingPlugin : failure.brokenPlugin;
+    if (plugin.isEmpty())
+        return {};
+    const QString folder = QDir::toNativeSeparators(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                                                    QStringLiteral("/platforms"));
+    const QByteArray english =
+        QStringLiteral("cannot start: Qt's platform plugin \"%1\" %2; Qt's own lines follow.")
+            .arg(plugin,
+                 missing ? QStringLiteral("is missing") : QStringLiteral("cannot be loaded"))
+            .toUtf8();
+    return terminalLines(
+        {(missing ? QStringLiteral("Qt の画面用のプラグイン「%1」が見つからないため、"
+                                   "起動できませんでした。")
+                  : QStringLiteral("Qt の画面用のプラグイン「%1」を読み込めないため、"
+                                   "起動できませんでした。"))
+             .arg(plugin),
+         QStringLiteral("探したフォルダー：") + folder,
+         QStringLiteral("理由は、このあとに続く Qt のメッセージ（英語）のとおりです。")},
+        english.constData());
+}
+
+// Qt reports a platform it cannot open as a fatal message, and aborts after it. Where a
+// platform plugin is missing or broken, the notice says so and Qt's own lines follow it;
+// otherwise no display could be reached, which the notice says, and Qt's lines, which
+// speak of plugins, are left out.
 void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtFatalMsg) {
-        std::fputs(noDisplayNotice().constData(), stderr);
-        std::fflush(stderr);
-        std::_Exit(1);
+    if (type != QtFatalMsg) {
+        heldMessages().push_back({type, QByteArray(context.category), text});
+        return;
     }
-    heldMessages().push_back({type, QByteArray(context.category), text});
+    QStringList texts;
+    for (const HeldMessage &message : heldMessages())
+        texts << message.text;
+    texts << text;
+    const QByteArray notice = pluginNotice(platformFailure(texts));
+    if (notice.isEmpty()) {
+        std::fputs(noDisplayNotice().constData(), stderr);
+    } else {
+        std::fputs(notice.constData(), stderr);
+        const auto print = [](QtMsgType held, const QMessageLogContext &where,
+                              const QString &line) {
+            QByteArray bytes = qFormatLogMessage(held, where, line).toLocal8Bit();
+            while (bytes.endsWith('\n'))
+                bytes.chop(1);
+            std::fprintf(stderr, "%s\n", bytes.constData());
+        };
+        for (const HeldMessage &message : heldMessages())
+            print(message.type,
+                  QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
+                  message.text);
+        print(type, context, text);
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 // Installs Qt's own Japanese texts (context menus, standard buttons, Qt's error texts)
