@@ -61,7 +61,7 @@ lintian "$deb" 2>&1 | grep -vx 'running with root privileges is not recommended!
 [ -s "$work/lintian.log" ] && { cat "$work/lintian.log"; fail "lintian"; }
 
 # The control fields: a Japanese font and the shared libraries that dpkg-shlibdeps found
-# in Depends; input methods and Qt's translations recommended.
+# in Depends; input methods and Qt's Wayland plugin recommended.
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = pikodane ] || fail "Package is $(field Package)"
 depends=$(field Depends)
@@ -70,7 +70,7 @@ case ", $depends," in *", $fonts,"*) ;; *) fail "Depends lacks '$fonts': $depend
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 qt6-translations-l10n; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
-[ "$(field Recommends)" = "fcitx5-frontend-qt6 | ibus" ] ||
+[ "$(field Recommends)" = "fcitx5-frontend-qt6 | ibus, qt6-wayland" ] ||
     fail "Recommends is '$(field Recommends)'"
 
 dpkg-deb -x "$deb" "$work/root"
