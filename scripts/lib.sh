@@ -12,9 +12,12 @@ PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n)
 # What the Debian package is made with: dpkg-shlibdeps finds its libraries, file its programs.
 PIKODANE_PACKAGE_PACKAGES=(dpkg-dev file)
 # The file systems that the test of a refused save's room makes on a loop device: mkfs.ext4
-# and friends (e2fsprogs), mkfs.xfs and mkfs.btrfs.
+# and friends (e2fsprogs), mkfs.xfs and mkfs.btrfs. The Wayland test's headless compositor
+# (weston, with its screenshooter) and Qt's Wayland plugin (qt6-wayland), both named alike
+# on Debian 12 and 13.
 PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 strace "${PIKODANE_PACKAGE_PACKAGES[@]}"
-    desktop-file-utils lintian appstream locales man-db groff-base e2fsprogs xfsprogs btrfs-progs)
+    desktop-file-utils lintian appstream locales man-db groff-base e2fsprogs xfsprogs btrfs-progs
+    weston qt6-wayland)
 # The fuzz build: clang and its sanitizer runtimes. The unversioned names follow the
 # release's own LLVM (14 on Debian 12, 19 on Debian 13), so they suit every release.
 PIKODANE_FUZZ_PACKAGES=(clang libclang-rt-dev)
