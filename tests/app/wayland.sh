@@ -4,8 +4,9 @@
 # Starts the real program in a headless Wayland compositor (weston), as in a Wayland
 # session without X11: no DISPLAY, no platform asked for. It must open a native Wayland
 # window (through Qt's Wayland plugin, with no warning), whose app id is the name of the
-# desktop entry, whose size is fixed at 411 wide, and whose yellow client area shows
-# whole at 411 x 266 in the compositor's screenshot; then it is ended.
+# desktop entry, whose size is fixed (the size it asks for counts Qt's own title bar from
+# Qt 6.8 on), and whose yellow client area shows whole at 411 x 266 in the compositor's
+# screenshot; then it is ended.
 #   wayland.sh PROGRAM QT_PLUGIN_FOLDER DESKTOP_ENTRY
 # Exits 77 (skipped) when weston or Qt's Wayland plugin is not installed.
 set -euo pipefail
@@ -50,7 +51,12 @@ export WAYLAND_DISPLAY=$socket
 pid=$!
 
 fail() { echo "FAIL: $*"; grep -v '^\[' "$work/out.log" | sed 's/^/    /' | head -20; exit 1; }
-requests() { grep -o "xdg_toplevel@[0-9]*\.$1([^)]*)" "$work/out.log" | tail -n 1 | sed 's/.*(\(.*\))/\1/'; }
+# The arguments of the window's last request NAME, as WAYLAND_DEBUG shows it
+# ("xdg_toplevel@15.set_app_id(...)", or "xdg_toplevel#15..." from libwayland 1.23 on).
+requests() {
+    { grep -o "xdg_toplevel[@#][0-9]*\.$1([^)]*)" "$work/out.log" || true; } | tail -n 1 |
+        sed 's/.*(\(.*\))/\1/'
+}
 
 # The yellow area in the screenshot, once the window has been drawn.
 area=none
@@ -75,7 +81,6 @@ max=$(requests set_max_size)
 if [ -z "$min" ] || [ "$min" != "$max" ]; then
     fail "the size is not fixed: minimum $min, maximum $max"
 fi
-case $min in "411, "*) ;; *) fail "the window is not 411 wide: $min" ;; esac
 case $area in 411x266+*" whole") ;; *) fail "the yellow client area is $area, not 411x266 whole" ;; esac
 ! grep -q 'qt.qpa\|Could not' "$work/out.log" || fail "Qt warned"
 echo "native Wayland window: app id $app_id, size $min fixed, client area $area"
