@@ -8,7 +8,9 @@ PIKODANE_BUILD=${PIKODANE_BUILD:-$PIKODANE_ROOT/build}
 
 # What the build needs, what the program needs at run time, and what the tests need.
 PIKODANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
-PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n)
+# At run time Qt's Wayland plugin too, as the package recommends it, so that ./scripts/run
+# in a Wayland session opens a native window.
+PIKODANE_RUN_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n qt6-wayland)
 # What the Debian package is made with: dpkg-shlibdeps finds its libraries, file its programs.
 PIKODANE_PACKAGE_PACKAGES=(dpkg-dev file)
 # The file systems that the test of a refused save's room makes on a loop device: mkfs.ext4
