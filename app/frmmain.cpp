@@ -56,7 +56,8 @@ QPalette clientPalette()
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     palette.setColor(QPalette::Accent, palette.color(QPalette::Highlight));
 #endif
-    // Roles that a later Qt adds are fixed too, at what they are here.
+    // Every role of every group counts as set, those not named above too (roles a later Qt
+    // adds among them), so that none comes from the desktop.
     for (int role = 0; role < QPalette::NColorRoles; ++role)
         for (const QPalette::ColorGroup group :
              {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
