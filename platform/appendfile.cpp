@@ -107,7 +107,7 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
         if (!attempted && reserving) {
             // Nothing was written: the file is as it was whether or not the room goes
             // back, and the next append tries again.
-            static_cast<void>(log.giveBackBeyond(size));
+            static_cast<void>(gate::giveBackBeyond(log, size));
         }
         if (attempted) {
             if (const int error = gate::truncate(log, size)) {
@@ -142,14 +142,14 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     // Room that an append killed after its reservation left behind goes back first, so
     // that it is neither lost nor counted as this append's. An error here leaves only room
     // unused; the reservation below says whether the bytes fit.
-    static_cast<void>(log.giveBackBeyond(size));
+    static_cast<void>(gate::giveBackBeyond(log, size));
 
     // A full disk or a size limit shows here, before any byte is written; only where the
     // file system cannot reserve room can a write still fail halfway and need cutting back.
     // A reservation that fails may have got part of the room: failed() gives it back.
     reserving = true;
     bool reserved = false;
-    if (const int error = log.reserve(size, data.size(), reserved))
+    if (const int error = gate::reserve(log, size, data.size(), reserved))
         return failed(failure(AppendStep::Write, error, path));
 
     qint64 written = 0;

@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "filetype.h"
@@ -108,5 +109,17 @@ struct AppendFault
 
 // Sets the fault for the appends made while it lives; for tests only.
 using ScopedAppendFault = ScopedFault<AppendFault>;
+
+// Another program that appends to the file without taking its lock, as `echo >> seve.txt`
+// does, made up for tests: `append` runs just before each call of an append that may
+// change the file or the room it holds (a reservation, a give-back of room, each write,
+// the sync, a cut-back).
+struct UnlockedAppender
+{
+    std::function<void()> append;
+};
+
+// Sets the other program for the appends made while it lives; for tests only.
+using ScopedUnlockedAppender = ScopedFault<UnlockedAppender>;
 
 } // namespace pikodane

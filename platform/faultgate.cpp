@@ -11,10 +11,35 @@
 
 namespace pikodane::gate {
 
+namespace {
+
+// Lets a test's other program append first, as it may at any moment.
+void letOthersAppend()
+{
+    const std::optional<UnlockedAppender> &other = ScopedUnlockedAppender::current();
+    if (other && other->append)
+        other->append();
+}
+
+} // namespace
+
+int reserve(sys::File &file, qint64 size, qint64 length, bool &reserved)
+{
+    letOthersAppend();
+    return file.reserve(size, length, reserved);
+}
+
+int giveBackBeyond(sys::File &file, qint64 size)
+{
+    letOthersAppend();
+    return file.giveBackBeyond(size);
+}
+
 int write(sys::File &file, const char *from, qint64 length, qint64 offset, qint64 &written,
           bool &attempted)
 {
     written = 0;
+    letOthersAppend();
     const std::optional<AppendFault> &fault = ScopedAppendFault::current();
     if (!fault || fault->step != AppendStep::Write) {
         attempted = true;
@@ -36,12 +61,14 @@ int write(sys::File &file, const char *from, qint64 length, qint64 offset, qint6
 
 int sync(sys::File &file)
 {
+    letOthersAppend();
     const std::optional<AppendFault> &fault = ScopedAppendFault::current();
     return fault && fault->step == AppendStep::Sync ? sys::ioErrorCode() : file.sync();
 }
 
 int truncate(sys::File &file, qint64 size)
 {
+    letOthersAppend();
     const std::optional<AppendFault> &fault = ScopedAppendFault::current();
     return fault && fault->cutBackFails ? sys::ioErrorCode() : file.truncate(size);
 }

@@ -175,6 +175,8 @@ private slots:
     void systemFileIsNamedSo();
     void refusedSaveGivesTheDiskBack_data();
     void refusedSaveGivesTheDiskBack();
+    void unlockedAppendsStayWhole_data();
+    void unlockedAppendsStayWhole();
 
 private:
     [[nodiscard]] QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -391,6 +393,91 @@ void FilesTest::refusedSaveGivesTheDiskBack()
     const qint64 lineRoom = qint64{16} << 10;
     QVERIFY2(freeBytes(folder) >= freeBefore - lineRoom,
              qPrintable(u"%1 bytes free, %2 before"_s.arg(freeBytes(folder)).arg(freeBefore)));
+}
+
+void FilesTest::unlockedAppendsStayWhole_data()
+{
+    QTest::addColumn<std::optional<AppendFault>>("fault");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("saved") << std::optional<AppendFault>() << true;
+    QTest::newRow("disk full before the first byte")
+        << std::optional(AppendFault{AppendStep::Write, 0, false}) << false;
+    QTest::newRow("disk full halfway")
+        << std::optional(AppendFault{AppendStep::Write, 3, false}) << false;
+    QTest::newRow("disk full halfway, reported as none written")
+        << std::optional(AppendFault{AppendStep::Write, 3, false, true}) << false;
+    QTest::newRow("sync fails") << std::optional(AppendFault{AppendStep::Sync, 0, false}) << false;
+}
+
+void FilesTest::unlockedAppendsStayWhole()
+{
+    QFETCH(std::optional<AppendFault>, fault);
+    QFETCH(bool, saved);
+    const QString log = path(u"seve.txt"_s);
+    const QByteArray head = "head line\r\n"_ba;
+    QVERIFY(writeFile(log, head));
+    const QByteArray name = QFile::encodeName(log);
+    // Room past the end that is not this save's: another program's, or a killed save's.
+    const qint64 tail = qint64{256} << 10;
+    {
+        const Descriptor reserving(::open(name.constData(), O_RDWR | O_CLOEXEC));
+        QVERIFY(reserving.get() >= 0);
+        if (::fallocate(reserving.get(), FALLOC_FL_KEEP_SIZE, head.size(), tail) != 0)
+            QSKIP("the temporary folder's file system cannot reserve room");
+    }
+    QVERIFY(allocatedBytes(log) >= tail);
+
+    // Another program appends a whole line, without the lock, before each call of the save.
+    QList<QByteArray> foreign;
+    const pikodane::UnlockedAppender other{[&] {
+        const QByteArray next =
+            "foreign line %1\r\n"_ba.replace("%1", QByteArray::number(foreign.size()));
+        const Descriptor appending(::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        if (appending.get() >= 0 && ::write(appending.get(), next.constData(),
+                                            static_cast<std::size_t>(next.size())) == next.size())
+            foreign << next;
+    }};
+    std::optional<pikodane::AppendFailure> failure;
+    {
+        const pikodane::ScopedUnlockedAppender appending(other);
+        std::optional<pikodane::ScopedAppendFault> failing;
+        if (fault)
+            failing.emplace(*fault);
+        failure = pikodane::appendToFile(log, line);
+    }
+    QCOMPARE(!failure, saved);
+    QVERIFY(!foreign.isEmpty());
+
+    // What was there stays at the start, and every foreign line is there once, whole and in
+    // its order; a saved line is whole, at the start of a line of its own.
+    const QByteArray contents = readFile(log);
+    QVERIFY(contents.startsWith(head));
+    qsizetype from = head.size();
+    for (const QByteArray &theirs : std::as_const(foreign)) {
+        const qsizetype at = contents.indexOf(theirs, from);
+        QVERIFY2(at >= 0, qPrintable(u"lost: "_s + QString::fromLatin1(theirs.trimmed())));
+        QCOMPARE(contents.count(theirs), 1);
+        from = at + theirs.size();
+    }
+    const qsizetype savedAt = contents.indexOf(line);
+    QCOMPARE(savedAt >= 0, saved);
+    if (saved)
+        QCOMPARE(contents.at(savedAt - 1), '\n');
+    // Nothing else came in: the log is what was there, the foreign lines, the saved line, and
+    // of a failed save only what it says it left.
+    QByteArray others = contents;
+    for (const QByteArray &theirs : std::as_const(foreign))
+        others.replace(theirs, QByteArray());
+    if (saved)
+        others.replace(line, QByteArray());
+    if (!saved && failure->unchanged)
+        QCOMPARE(others, head);
+    else if (!saved)
+        QVERIFY(line.startsWith(others.mid(head.size())));
+    // The room past the end that was there before stays: the save cannot tell whose it is.
+    QVERIFY2(allocatedBytes(log) >= tail,
+             qPrintable(u"%1 bytes held, %2 reserved before"_s.arg(allocatedBytes(log)).arg(tail)));
 }
 
 QTEST_GUILESS_MAIN(FilesTest)
