@@ -52,11 +52,13 @@ struct AppendFailure
     // that is not a regular one, a lock that stayed taken).
     int systemError = 0;
     FileType type = FileType::Regular; // for NotAFile: what stands at the path
-    // True when the file is byte for byte as it was before the append: nothing was
-    // written, or what was written has been cut off again. False only when cutting
-    // back failed too; then cutBackError says why.
+    // True when the file is byte for byte as it was before the append, but for what other
+    // programs appended meanwhile: nothing was written, or what was written has been cut
+    // off again. False when cutting back failed too (cutBackError says why), or was not
+    // made because another program appended after these bytes (othersAppended).
     bool unchanged = true;
     int cutBackError = 0;
+    bool othersAppended = false;
     // The append created the file and could not remove it again: it stays, empty.
     // removeError says why it could not be removed.
     bool leftEmptyFile = false;
@@ -75,15 +77,20 @@ inline constexpr int lockWaitMilliseconds = 2000;
 // If the file ends in a lone CR, an LF goes first, and if it ends in anything else but
 // LF, a CR LF, so that the bytes start a line of their own; that last byte is the only
 // one ever read.
-// The process's file size limit is checked, and the room for the bytes reserved on the
-// disk, before the first byte is written. Where the file system reserves room (ext4,
-// xfs, btrfs, tmpfs; NTFS), a full disk or the limit is found then and leaves the file
-// untouched; where it cannot (ext2, ext3, FUSE passthrough and the like), the full disk
-// is found by the write, and what the call wrote is cut back to the size before it. A
-// reservation that failed, or that a call killed before it wrote left behind, is given
-// back, so that a refused append leaves the disk's free space as it was. After any write
-// that was attempted and failed, the file is cut back, and a file that the call created
-// is removed again. Nothing before that size is ever rewritten or shortened.
+// The process's file size limit and the disk's free space are checked, and the room for
+// the bytes reserved on the disk, before the first byte is written. Where the file system
+// reserves room (ext4, xfs, btrfs, tmpfs; NTFS), a full disk or the limit is found then and
+// leaves the file and the disk's free space as they were; where it cannot (ext2, ext3, FUSE
+// passthrough and the like), the full disk is found by the write. After any write that was
+// attempted and failed, what the call wrote is cut back, and a file that the call created
+// is removed again.
+// Other programs may append to the file without its lock (`echo >> seve.txt`) at any
+// moment: no byte that the call did not write is ever removed or changed. So the cut-back
+// is made only while all that the file holds past its old size is the call's own bytes;
+// behind another program's bytes, what the call wrote stays. Room that the file holds past
+// its end is never given back unless this call reserved it: it may be another program's,
+// and the room left by a call that was killed after its reservation stays too (at most the
+// room of that one line).
 // SIGTERM, SIGHUP and SIGINT wait until the file is closed: a polite end leaves no part
 // of a line. SIGKILL or a power loss during the write can: the kernel may have put part
 // of the bytes into the file, cut where they cross a 4 KiB boundary of the file (even

@@ -29,12 +29,6 @@ int reserve(sys::File &file, qint64 size, qint64 length, bool &reserved)
     return file.reserve(size, length, reserved);
 }
 
-int giveBackBeyond(sys::File &file, qint64 size)
-{
-    letOthersAppend();
-    return file.giveBackBeyond(size);
-}
-
 int write(sys::File &file, const char *from, qint64 length, qint64 offset, qint64 &written,
           bool &attempted)
 {
@@ -66,11 +60,13 @@ int sync(sys::File &file)
     return fault && fault->step == AppendStep::Sync ? sys::ioErrorCode() : file.sync();
 }
 
-int truncate(sys::File &file, qint64 size)
+int cutBack(sys::File &file, qint64 size, QByteArrayView written, bool &left)
 {
+    left = false;
     letOthersAppend();
     const std::optional<AppendFault> &fault = ScopedAppendFault::current();
-    return fault && fault->cutBackFails ? sys::ioErrorCode() : file.truncate(size);
+    return fault && fault->cutBackFails ? sys::ioErrorCode()
+                                        : sys::cutBack(file, size, written, left);
 }
 
 int read(sys::File &file, char *into, qint64 length, qint64 offset, qint64 &got)

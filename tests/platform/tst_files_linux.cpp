@@ -333,14 +333,17 @@ void FilesTest::refusedSaveGivesTheDiskBack_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("megabytes"); // the smallest that mkfs makes, or about
     QTest::addColumn<bool>("reserves");
+    QTest::addColumn<bool>("appendOnly"); // chattr +a: the log may grow, never be cut
 
-    QTest::newRow("ext4") << u"ext4"_s << 32 << true;
-    QTest::newRow("xfs") << u"xfs"_s << 300 << true;
-    QTest::newRow("btrfs") << u"btrfs"_s << 128 << true;
-    QTest::newRow("tmpfs") << u"tmpfs"_s << 8 << true;
+    QTest::newRow("ext4") << u"ext4"_s << 32 << true << false;
+    QTest::newRow("xfs") << u"xfs"_s << 300 << true << false;
+    QTest::newRow("btrfs") << u"btrfs"_s << 128 << true << false;
+    QTest::newRow("tmpfs") << u"tmpfs"_s << 8 << true << false;
+    QTest::newRow("ext4, append-only log") << u"ext4"_s << 32 << true << true;
+    QTest::newRow("xfs, append-only log") << u"xfs"_s << 300 << true << true;
     // Found full while writing, and cut back.
-    QTest::newRow("ext3") << u"ext3"_s << 32 << false;
-    QTest::newRow("ext2") << u"ext2"_s << 32 << false;
+    QTest::newRow("ext3") << u"ext3"_s << 32 << false << false;
+    QTest::newRow("ext2") << u"ext2"_s << 32 << false << false;
 }
 
 void FilesTest::refusedSaveGivesTheDiskBack()
@@ -348,6 +351,7 @@ void FilesTest::refusedSaveGivesTheDiskBack()
     QFETCH(QString, type);
     QFETCH(int, megabytes);
     QFETCH(bool, reserves);
+    QFETCH(bool, appendOnly);
     if (::geteuid() != 0)
         QSKIP("mounting a small file system needs root");
     if (type != u"tmpfs"_s &&
@@ -361,6 +365,8 @@ void FilesTest::refusedSaveGivesTheDiskBack()
 
     const QString log = folder + u"/seve.txt"_s;
     QVERIFY(writeFile(log, "hello world"_ba));
+    if (appendOnly && !run(u"chattr"_s, {u"+a"_s, log}))
+        QSKIP("this file system takes no append-only attribute");
     // Some room left, and a save of a line longer than that: the reservation gets the
     // rest of the disk before it fails.
     QVERIFY(fillUpTo(folder, qint64{1} << 20));
@@ -376,23 +382,27 @@ void FilesTest::refusedSaveGivesTheDiskBack()
     QCOMPARE(allocatedBytes(log), heldBefore);
     QCOMPARE(freeBytes(folder), freeBefore);
 
-    if (!reserves)
+    if (appendOnly)
+        QVERIFY(run(u"chattr"_s, {u"-a"_s, log}));
+    if (!reserves || appendOnly)
         return;
-    // A save killed between its reservation and its write leaves the room it got; the
-    // next save gives it back before it reserves its own.
+    // A save killed between its reservation and its write leaves the room it got. The next
+    // save cannot tell it from another program's room and leaves it; its own line fits in it.
+    const qint64 killedRoom = qint64{512} << 10;
     {
         const Descriptor killed(::open(QFile::encodeName(log).constData(), O_RDWR | O_CLOEXEC));
         QVERIFY(killed.get() >= 0);
-        QCOMPARE(::fallocate(killed.get(), FALLOC_FL_KEEP_SIZE, 11, 512 << 10), 0);
+        QCOMPARE(::fallocate(killed.get(), FALLOC_FL_KEEP_SIZE, 11, killedRoom), 0);
     }
-    QVERIFY(freeBytes(folder) < freeBefore);
+    const qint64 freeAfterKill = freeBytes(folder);
+    QVERIFY(freeAfterKill < freeBefore);
     QVERIFY(!pikodane::appendToFile(log, line));
     QCOMPARE(readFile(log), "hello world\r\n"_ba + line);
-    QCOMPARE(allocatedBytes(log), heldBefore);
+    QVERIFY(allocatedBytes(log) >= killedRoom);
     // The saved line itself may take a block or two (btrfs copies the block it changes).
     const qint64 lineRoom = qint64{16} << 10;
-    QVERIFY2(freeBytes(folder) >= freeBefore - lineRoom,
-             qPrintable(u"%1 bytes free, %2 before"_s.arg(freeBytes(folder)).arg(freeBefore)));
+    QVERIFY2(freeBytes(folder) >= freeAfterKill - lineRoom,
+             qPrintable(u"%1 bytes free, %2 before"_s.arg(freeBytes(folder)).arg(freeAfterKill)));
 }
 
 void FilesTest::unlockedAppendsStayWhole_data()
@@ -460,21 +470,23 @@ void FilesTest::unlockedAppendsStayWhole()
         QCOMPARE(contents.count(theirs), 1);
         from = at + theirs.size();
     }
-    const qsizetype savedAt = contents.indexOf(line);
-    QCOMPARE(savedAt >= 0, saved);
-    if (saved)
-        QCOMPARE(contents.at(savedAt - 1), '\n');
-    // Nothing else came in: the log is what was there, the foreign lines, the saved line, and
-    // of a failed save only what it says it left.
-    QByteArray others = contents;
+    // Nothing else came in: the log is what was there, the foreign lines, and the saved line,
+    // or of a failed save only what it says it left: its bytes, behind which another program
+    // appended.
+    QByteArray ours = contents;
     for (const QByteArray &theirs : std::as_const(foreign))
-        others.replace(theirs, QByteArray());
-    if (saved)
-        others.replace(line, QByteArray());
-    if (!saved && failure->unchanged)
-        QCOMPARE(others, head);
-    else if (!saved)
-        QVERIFY(line.startsWith(others.mid(head.size())));
+        ours.replace(theirs, QByteArray());
+    QVERIFY(ours.startsWith(head));
+    ours = ours.mid(head.size());
+    if (saved) {
+        QCOMPARE(ours, line);
+        QCOMPARE(contents.at(contents.indexOf(line) - 1), '\n');
+    } else if (failure->unchanged) {
+        QCOMPARE(ours, QByteArray());
+    } else {
+        QVERIFY(failure->othersAppended);
+        QVERIFY(!ours.isEmpty() && line.startsWith(ours));
+    }
     // The room past the end that was there before stays: the save cannot tell whose it is.
     QVERIFY2(allocatedBytes(log) >= tail,
              qPrintable(u"%1 bytes held, %2 reserved before"_s.arg(allocatedBytes(log)).arg(tail)));
