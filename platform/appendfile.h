@@ -38,6 +38,7 @@ enum class AppendProblem
     AccessDenied,      // no permission, and which of the two lacks it cannot be told
     NoReadPermission,  // the file may be written but not read (its last byte is read)
     ReadOnlyAttribute, // the file has the read-only attribute (Windows)
+    Immutable,         // the file has the attribute that forbids any change (chattr +i)
     ReadOnly,          // a read-only file system or medium
     DiskFull,          // no space left (or over quota)
     TooLarge,          // the file would pass the size limit of the process or file system
