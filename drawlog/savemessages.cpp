@@ -307,7 +307,7 @@ QString appendFailureMessage(const AppendFailure &failure, const QString &logPat
                              StartSystem system)
 {
     const QString shown = shownPath(logPath);
-    const QString name = QFileInfo(shown).fileName();
+    const QString name = QFileInfo(logPath).fileName();
     const ProblemText &text = problemText(failure.problem, failure.type);
     const QString kind = kindText(failure.type);
     const QString menuFolder = menuFolderText(system);

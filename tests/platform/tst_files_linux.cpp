@@ -11,6 +11,7 @@
 #include "readfile.h"
 #include "testfiles.h"
 #include "withoutpermissionoverride.h"
+#include "workingfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,6 +178,7 @@ private slots:
     void refusedSaveGivesTheDiskBack();
     void unlockedAppendsStayWhole_data();
     void unlockedAppendsStayWhole();
+    void longWorkingFolderIsNamed();
 
 private:
     [[nodiscard]] QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -490,6 +492,34 @@ void FilesTest::unlockedAppendsStayWhole()
     // The room past the end that was there before stays: the save cannot tell whose it is.
     QVERIFY2(allocatedBytes(log) >= tail,
              qPrintable(u"%1 bytes held, %2 reserved before"_s.arg(allocatedBytes(log)).arg(tail)));
+}
+
+void FilesTest::longWorkingFolderIsNamed()
+{
+    // A working folder whose full path is longer than the system's plain call for it takes
+    // (4,096 bytes), reached one folder at a time, as a terminal's cd does.
+    const QString previous = QDir::currentPath();
+    const QByteArray part(255, 'a');
+    QString deep = m_dir->path();
+    QVERIFY(QDir::setCurrent(deep));
+    for (int i = 0; i < 17; ++i) {
+        QCOMPARE(::mkdir(part.constData(), 0700), 0);
+        QCOMPARE(::chdir(part.constData()), 0);
+        deep += u'/' + QString::fromLatin1(part);
+    }
+    QVERIFY(deep.size() > 4096);
+    pikodane::rememberWorkingFolder();
+    const QString log = pikodane::shownPath(u"seve.txt"_s);
+    const QString data = pikodane::shownPath(u"data"_s);
+    // Up again, removing each folder: a path this long is too long to remove by its name.
+    for (int i = 0; i < 17; ++i) {
+        QCOMPARE(::chdir(".."), 0);
+        QCOMPARE(::rmdir(part.constData()), 0);
+    }
+    QCOMPARE(::chdir(QFile::encodeName(previous).constData()), 0);
+    pikodane::rememberWorkingFolder();
+    QCOMPARE(log, deep + u"/seve.txt"_s);
+    QCOMPARE(data, deep + u"/data"_s);
 }
 
 QTEST_GUILESS_MAIN(FilesTest)
