@@ -10,40 +10,11 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
-#include "filetype.h"
-#include "scopedfault.h"
+#include "problems.h"
 
 namespace pikodane {
-
-// The step of an append that failed.
-enum class AppendStep
-{
-    Open,  // creating or opening the file, or reading its size or its last byte
-    Lock,  // taking the file for this append alone
-    Write, // writing the bytes
-    Sync,  // flushing them to the disk (where a full disk often shows)
-};
-
-// What the system said, sorted into the cases the user can do something about.
-enum class AppendProblem
-{
-    Other,
-    NotAFile,          // the path names a folder, terminal, pipe, device, socket or the like
-    FolderMissing,     // the folder the file should be in does not exist
-    LogNotWritable,    // the file exists and may not be written
-    FolderNotWritable, // the file is missing and its folder refuses a new file
-    AccessDenied,      // no permission, and which of the two lacks it cannot be told
-    NoReadPermission,  // the file may be written but not read (its last byte is read)
-    ReadOnlyAttribute, // the file has the read-only attribute (Windows)
-    Immutable,         // the file has the attribute that forbids any change (chattr +i)
-    ReadOnly,          // a read-only file system or medium
-    DiskFull,          // no space left (or over quota)
-    TooLarge,          // the file would pass the size limit of the process or file system
-    InUse,             // another program holds it locked for longer than a save takes
-};
 
 struct AppendFailure
 {
@@ -99,35 +70,5 @@ inline constexpr int lockWaitMilliseconds = 2000;
 // next append starts its own line after such a fragment.
 // Only regular files are written; nothing here waits for a terminal, pipe or device.
 [[nodiscard]] std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView bytes);
-
-// A failure that appendToFile makes up on purpose, so that tests can check what
-// happens when a write or a sync fails halfway. Only tests set one.
-struct AppendFault
-{
-    AppendStep step = AppendStep::Write; // Write or Sync
-    // For Write: the number of bytes that reach the file (in short writes) before the
-    // write fails as if the disk were full. For Sync: the sync fails with an I/O error
-    // after all bytes are written.
-    qint64 bytesBeforeFailure = 0;
-    bool cutBackFails = false; // the cut-back after the failure fails as well
-    // For Write: the failing write itself writes those bytes and then reports that it
-    // wrote none, as a failed WriteFile may.
-    bool reportsNoneWritten = false;
-};
-
-// Sets the fault for the appends made while it lives; for tests only.
-using ScopedAppendFault = ScopedFault<AppendFault>;
-
-// Another program that appends to the file without taking its lock, as `echo >> seve.txt`
-// does, made up for tests: `append` runs just before each call of an append that may
-// change the file or the room it holds (a reservation, a give-back of room, each write,
-// the sync, a cut-back).
-struct UnlockedAppender
-{
-    std::function<void()> append;
-};
-
-// Sets the other program for the appends made while it lives; for tests only.
-using ScopedUnlockedAppender = ScopedFault<UnlockedAppender>;
 
 } // namespace pikodane

@@ -3,9 +3,8 @@
 
 #include "faultgate.h"
 
-#include "appendfile.h"
-#include "readfile.h"
 #include "systemerror_sort.h"
+#include "testfaults.h"
 
 #include <algorithm>
 

@@ -4,13 +4,14 @@
 #pragma once
 
 // The few calls on the system's files that the append (appendfile.cpp) and the history's
-// read (readfile.cpp) are made of. systemfile_posix.cpp and systemfile_win.cpp implement
-// them; the build picks one. Only the platform layer includes this header.
+// read (readfile.cpp) are made of, and the two helpers that the error sorting shares with
+// them (typeOfMode, nativeName). systemfile_posix.cpp and systemfile_win.cpp implement them;
+// the build picks one. Only the platform layer includes this header.
 //
 // Every call that can fail returns the system's error code, errno or GetLastError(), or 0
 // on success; what it finds out comes back in its reference parameters.
 
-#include "filetype.h"
+#include "problems.h"
 
 #include <QByteArrayView>
 #include <QString>

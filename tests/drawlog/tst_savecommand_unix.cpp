@@ -11,6 +11,7 @@
 #include "processsettings.h"
 #include "savecommand.h"
 #include "savefixtures.h"
+#include "testfaults.h"
 #include "testfiles.h"
 #include "workingfolder.h"
 

@@ -9,6 +9,7 @@
 
 #include "appendfile.h"
 #include "readfile.h"
+#include "testfaults.h"
 #include "testfiles.h"
 #include "withoutpermissionoverride.h"
 #include "workingfolder.h"
