@@ -49,7 +49,7 @@ void rememberWorkingFolder()
 
 QString shownPath(const QString &path)
 {
-    const QString clean = QDir::toNativeSeparators(QDir::cleanPath(path));
+    QString clean = QDir::toNativeSeparators(QDir::cleanPath(path));
     if (QDir::isAbsolutePath(path))
         return clean;
     const QString folder =
