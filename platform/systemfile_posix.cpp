@@ -259,9 +259,9 @@ int File::reserve(qint64 size, qint64 length, bool &reserved)
     const qint64 more = std::max<qint64>(0, roundedUp(size + length) - held);
     struct statvfs disk = {};
     if (::fstatvfs(m_handle->fd, &disk) == 0) {
-        // The blocks that a file system keeps for root count for root only (ext4).
-        const auto blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
-        const auto free = static_cast<qint64>(blocks) * static_cast<qint64>(disk.f_frsize);
+        // What df shows as free: the blocks that ext4 keeps for root are not counted, so that
+        // a reservation never takes them and then fails on a disk that is full for others.
+        const auto free = static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
         if (disk.f_frsize > 0 && more > free)
             return ENOSPC;
     }
@@ -299,11 +299,18 @@ void File::unreserve(qint64 size, qint64 length)
     const qint64 block = std::max<qint64>(now.st_blksize, sector);
     const qint64 from = (size + block - 1) / block * block;
     const qint64 to = (size + length + block - 1) / block * block;
-    if (to > from)
-        static_cast<void>(retryOnInterrupt([&] {
+    if (to <= from)
+        return;
+    if (retryOnInterrupt([&] {
             return ::fallocate(m_handle->fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
                                static_cast<off_t>(from), static_cast<off_t>(to - from));
-        }));
+        }) == 0)
+        return;
+    // A hole may need blocks of its own on a full disk (ext4's extent tree); cutting the file
+    // to its own size needs none, and gives back all room past the end. The size is read
+    // again just before: another program may have appended since.
+    if (::fstat(m_handle->fd, &now) == 0 && now.st_size == size)
+        static_cast<void>(truncate(size));
 }
 
 int File::write(const char *from, qint64 length, qint64 &written)
