@@ -108,7 +108,7 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     bool reserved = false;
     const auto failed = [&](AppendFailure f) {
         if (reserved && !attempted)
-            log.unreserve(size, data.size());
+            log.unreserve(size);
         if (attempted) {
             bool left = false;
             if (const int error = gate::cutBack(log, size, data, left)) {

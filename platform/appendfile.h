@@ -60,9 +60,10 @@ inline constexpr int lockWaitMilliseconds = 2000;
 // moment: no byte that the call did not write is ever removed or changed. So the cut-back
 // is made only while all that the file holds past its old size is the call's own bytes;
 // behind another program's bytes, what the call wrote stays. Room that the file holds past
-// its end is never given back unless this call reserved it: it may be another program's,
-// and the room left by a call that was killed after its reservation stays too (at most the
-// room of that one line).
+// its end may be another program's: a call that succeeds leaves it, and so it leaves the
+// room of a call that was killed after its reservation (at most the room of that one line).
+// A call that reserved and then failed gives its room back only while the file is still
+// the size it found.
 // SIGTERM, SIGHUP and SIGINT wait until the file is closed: a polite end leaves no part
 // of a line. SIGKILL or a power loss during the write can: the kernel may have put part
 // of the bytes into the file, cut where they cross a 4 KiB boundary of the file (even

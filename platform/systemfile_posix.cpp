@@ -284,32 +284,18 @@ int File::reserve(qint64 size, qint64 length, bool &reserved)
         return 0;
     }
     // The disk filled meanwhile, or a quota was reached: what this reservation got goes back.
-    unreserve(size, length);
+    unreserve(size);
     return error;
 }
 
-void File::unreserve(qint64 size, qint64 length)
+void File::unreserve(qint64 size)
 {
-    // Only while the file is as this append found it, and only the blocks past the end's
-    // own: the file's size and bytes do not change.
+    // Only while the file is as this append found it, and only when it holds more than it
+    // did before the reservation. Cutting the file to its own size gives back the room past
+    // its end and changes no byte; a hole past the end would not (ext4 ignores one there).
     struct stat now = {};
-    if (::fstat(m_handle->fd, &now) != 0 || now.st_size != size ||
-        static_cast<qint64>(now.st_blocks) * sector <= m_handle->heldBeforeReserve)
-        return;
-    const qint64 block = std::max<qint64>(now.st_blksize, sector);
-    const qint64 from = (size + block - 1) / block * block;
-    const qint64 to = (size + length + block - 1) / block * block;
-    if (to <= from)
-        return;
-    if (retryOnInterrupt([&] {
-            return ::fallocate(m_handle->fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
-                               static_cast<off_t>(from), static_cast<off_t>(to - from));
-        }) == 0)
-        return;
-    // A hole may need blocks of its own on a full disk (ext4's extent tree); cutting the file
-    // to its own size needs none, and gives back all room past the end. The size is read
-    // again just before: another program may have appended since.
-    if (::fstat(m_handle->fd, &now) == 0 && now.st_size == size)
+    if (::fstat(m_handle->fd, &now) == 0 && now.st_size == size &&
+        static_cast<qint64>(now.st_blocks) * sector > m_handle->heldBeforeReserve)
         static_cast<void>(truncate(size));
 }
 

@@ -320,13 +320,12 @@ int File::reserve(qint64 size, qint64 length, bool &reserved)
         // A file system that cannot reserve: the write shows what is wrong.
         return 0;
     }
-    unreserve(size, length);
+    unreserve(size);
     return error;
 }
 
-void File::unreserve(qint64 size, qint64 length)
+void File::unreserve(qint64 size)
 {
-    static_cast<void>(length);
     // Down to what the file held before, while it is as this append found it; the lock
     // keeps every other program's writes out.
     LARGE_INTEGER now = {};

@@ -54,15 +54,16 @@ public:
     // Reads up to `length` bytes at `offset`; `got` is less only at the end of the file.
     int readAt(qint64 offset, char *into, qint64 length, qint64 &got) const;
     // Makes sure `length` more bytes after `size` fit on the disk and within the size
-    // limits of the file and the process, without changing the file's size. An error
-    // means they do not fit; then the room that this call got is given back (unreserve). Without
-    // one, `reserved` says whether the room is now the file's, or the file system cannot reserve
-    // and only the write shows whether they fit. Room that the file held past its end before is
-    // never given back: it may be another program's.
+    // limits of the file and the process, without changing the file's size. An error means
+    // they do not fit; then the room that this call got is given back (unreserve). Without
+    // one, `reserved` says whether the room is now the file's, or the file system cannot
+    // reserve and only the write shows whether they fit.
     int reserve(qint64 size, qint64 length, bool &reserved);
-    // Gives back the room that the last reserve(size, length) got, as long as the file is
-    // still `size` bytes long: for an append that reserved and then wrote nothing.
-    void unreserve(qint64 size, qint64 length);
+    // Gives back the room that the last reserve(size, ...) got, as long as the file is
+    // still `size` bytes long and holds more than before it: for an append that reserved
+    // and then wrote nothing. Where the system can give back only all room past the end
+    // (POSIX), room that the file held before goes with it.
+    void unreserve(qint64 size);
     // One write at the end of the file; `written` may be less than `length`.
     int write(const char *from, qint64 length, qint64 &written);
     // Flushes the file's data and size to the medium, and the folder's entry of a file

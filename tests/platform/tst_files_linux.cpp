@@ -180,6 +180,7 @@ private slots:
     void unlockedAppendsStayWhole_data();
     void unlockedAppendsStayWhole();
     void longWorkingFolderIsNamed();
+    void failedWriteGivesItsRoomBack();
 
 private:
     [[nodiscard]] QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -521,6 +522,23 @@ void FilesTest::longWorkingFolderIsNamed()
     pikodane::rememberWorkingFolder();
     QCOMPARE(log, deep + u"/seve.txt"_s);
     QCOMPARE(data, deep + u"/data"_s);
+}
+
+void FilesTest::failedWriteGivesItsRoomBack()
+{
+    const QString log = path(u"seve.txt"_s);
+    QVERIFY(writeFile(log, "hello world"_ba));
+    const qint64 heldBefore = allocatedBytes(log);
+    std::optional<pikodane::AppendFailure> failure;
+    {
+        // The room is reserved, and the first write fails before any byte.
+        const pikodane::ScopedAppendFault failing(AppendFault{AppendStep::Write, 0, false});
+        failure = pikodane::appendToFile(log, QByteArray(qint64{1} << 20, '7'));
+    }
+    QVERIFY(failure);
+    QVERIFY(failure->unchanged);
+    QCOMPARE(readFile(log), "hello world"_ba);
+    QCOMPARE(allocatedBytes(log), heldBefore);
 }
 
 QTEST_GUILESS_MAIN(FilesTest)
