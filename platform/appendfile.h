@@ -57,19 +57,19 @@ inline constexpr int lockWaitMilliseconds = 2000;
 // attempted and failed, what the call wrote is cut back, and a file that the call created
 // is removed again.
 // Other programs may append to the file without its lock (`echo >> seve.txt`) at any
-// moment: no byte that the call did not write is ever removed or changed. So the cut-back
-// is made only while all that the file holds past its old size is the call's own bytes;
-// behind another program's bytes, what the call wrote stays. Room that the file holds past
-// its end may be another program's: a call that succeeds leaves it, and so it leaves the
-// room of a call that was killed after its reservation (at most the room of that one line).
-// A call that reserved and then failed gives its room back only while the file is still
-// the size it found.
-// SIGTERM, SIGHUP and SIGINT wait until the file is closed: a polite end leaves no part
-// of a line. SIGKILL or a power loss during the write can: the kernel may have put part
-// of the bytes into the file, cut where they cross a 4 KiB boundary of the file (even
-// for short bytes), or where the disk ran full on a file system that cannot reserve. The
-// next append starts its own line after such a fragment.
-// Only regular files are written; nothing here waits for a terminal, pipe or device.
+// moment. A call that succeeds never shortens the file, nor changes a byte it did not
+// write. A call that fails cuts back only when it has just found that all the file holds
+// past its old size is its own bytes (only a write in the moment between that check and
+// the cut can be lost); behind another program's bytes, what the call wrote stays. Room that the
+// file holds past its end may be another program's: a call that succeeds leaves it, and so it
+// leaves the room of a call that was killed after its reservation (at most the room of that one
+// line). A call that reserved and then failed gives its room back only while the file is still the
+// size it found. SIGTERM, SIGHUP and SIGINT wait until the file is closed: a polite end leaves no
+// part of a line. SIGKILL or a power loss during the write can: the kernel may have put part of the
+// bytes into the file, cut where they cross a 4 KiB boundary of the file (even for short bytes), or
+// where the disk ran full on a file system that cannot reserve. The next append starts its own line
+// after such a fragment. Only regular files are written; nothing here waits for a terminal, pipe or
+// device.
 [[nodiscard]] std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView bytes);
 
 } // namespace pikodane
