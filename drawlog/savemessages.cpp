@@ -149,6 +149,13 @@ constexpr ProblemText problemTexts[] = {
      u"%1 に「読み取り専用」の属性が付いています",
      u"%1 を右クリックして「プロパティ」を開き、「読み取り専用」のチェックを外してから、"
      u"もう一度保存してください。"},
+    {AppendProblem::Immutable,
+     u"ログファイルが変更できない設定になっているため、保存できません"
+     u"でした。",
+     u"%1 に、変更を禁止する属性（immutable）が付いています",
+     u"この属性を外してから、もう一度保存してください。\n"
+     u"属性は、端末で「sudo chattr -i %1」を実行して外すか、付けた人に外してもらって"
+     u"ください。"},
     {AppendProblem::AccessDenied, u"保存先に書き込む権限がないため、保存できませんでした。",
      u"作業フォルダーか %1 に書き込む権限がありません",
      u"作業フォルダーと %1 に書き込みの権限を与えてから、もう一度保存してください。"},
@@ -300,7 +307,7 @@ QString appendFailureMessage(const AppendFailure &failure, const QString &logPat
                              StartSystem system)
 {
     const QString shown = shownPath(logPath);
-    const QString name = QFileInfo(shown).fileName();
+    const QString name = QFileInfo(logPath).fileName();
     const ProblemText &text = problemText(failure.problem, failure.type);
     const QString kind = kindText(failure.type);
     const QString menuFolder = menuFolderText(system);
@@ -311,7 +318,12 @@ QString appendFailureMessage(const AppendFailure &failure, const QString &logPat
     lines << QStringLiteral("理由：") +
                  withCode(fillIn(text.reason, {name, kind}), failure.systemError);
     // The state the log is in.
-    if (!failure.unchanged) {
+    if (failure.othersAppended) {
+        lines << QStringLiteral("書きかけの行のあとに、ほかのプログラムがログファイルに書き込んだ"
+                                "ため、その内容を消さないように、書きかけの行を残しました。")
+              << QStringLiteral("テキストエディターで文字コードに Shift_JIS を指定して開き、"
+                                "書きかけの行を削除してください。");
+    } else if (!failure.unchanged) {
         lines << QStringLiteral("書きかけの行を取り消せなかったため、その行がログファイルの末尾に"
                                 "残っている可能性があります（%1）。")
                      .arg(systemErrorDetail(failure.cutBackError))

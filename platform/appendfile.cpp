@@ -97,22 +97,26 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     if (auto f = openAndLock(path, log, created))
         return f;
 
-    // From here on the lock is held: no other append changes the file until it closes.
+    // From here on the lock is held: no other append of this program changes the file until
+    // it closes. Other programs may still append without it, at any moment: nothing here
+    // cuts the file to a size read earlier unless all past it is this append's own.
     qint64 size = 0;
+    QByteArrayView data;
     // Set before the first write is made: a write that fails may have written part of its
     // bytes and still say it wrote none, so every failure after it cuts back.
     bool attempted = false;
-    bool reserving = false;
+    bool reserved = false;
     const auto failed = [&](AppendFailure f) {
-        if (!attempted && reserving) {
-            // Nothing was written: the file is as it was whether or not the room goes
-            // back, and the next append tries again.
-            static_cast<void>(log.giveBackBeyond(size));
-        }
+        if (reserved && !attempted)
+            log.unreserve(size);
         if (attempted) {
-            if (const int error = gate::truncate(log, size)) {
+            bool left = false;
+            if (const int error = gate::cutBack(log, size, data, left)) {
                 f.unchanged = false;
                 f.cutBackError = error;
+            } else if (left) {
+                f.unchanged = false;
+                f.othersAppended = true;
             } else {
                 static_cast<void>(log.sync());
             }
@@ -137,19 +141,12 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     QByteArray joined;
     if (!lineStart.isEmpty())
         joined = lineStart.toByteArray().append(bytes);
-    const QByteArrayView data = lineStart.isEmpty() ? bytes : QByteArrayView(joined);
-
-    // Room that an append killed after its reservation left behind goes back first, so
-    // that it is neither lost nor counted as this append's. An error here leaves only room
-    // unused; the reservation below says whether the bytes fit.
-    static_cast<void>(log.giveBackBeyond(size));
+    data = lineStart.isEmpty() ? bytes : QByteArrayView(joined);
 
     // A full disk or a size limit shows here, before any byte is written; only where the
     // file system cannot reserve room can a write still fail halfway and need cutting back.
-    // A reservation that fails may have got part of the room: failed() gives it back.
-    reserving = true;
-    bool reserved = false;
-    if (const int error = log.reserve(size, data.size(), reserved))
+    // A reservation that fails gives back what it got itself.
+    if (const int error = gate::reserve(log, size, data.size(), reserved))
         return failed(failure(AppendStep::Write, error, path));
 
     qint64 written = 0;
@@ -168,5 +165,35 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
         return failed(failure(AppendStep::Sync, synced, path));
     return std::nullopt;
 }
+
+namespace sys {
+
+int cutBack(File &file, qint64 size, QByteArrayView written, bool &left)
+{
+    left = false;
+    qint64 now = 0;
+    if (const int error = file.size(now))
+        return error;
+    const qint64 past = now - size;
+    if (past <= 0)
+        return 0; // nothing of this append reached the file
+    // Only this append's bytes may go: they are the start of `written`, and nothing else
+    // follows them.
+    if (past > written.size()) {
+        left = true;
+        return 0;
+    }
+    QByteArray there(past, Qt::Uninitialized);
+    qint64 got = 0;
+    if (const int error = file.readAt(size, there.data(), past, got))
+        return error;
+    if (got != past || QByteArrayView(there) != written.first(past)) {
+        left = true;
+        return 0;
+    }
+    return file.truncate(size);
+}
+
+} // namespace sys
 
 } // namespace pikodane

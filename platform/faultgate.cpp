@@ -3,18 +3,36 @@
 
 #include "faultgate.h"
 
-#include "appendfile.h"
-#include "readfile.h"
 #include "systemerror_sort.h"
+#include "testfaults.h"
 
 #include <algorithm>
 
 namespace pikodane::gate {
 
+namespace {
+
+// Lets a test's other program append first, as it may at any moment.
+void letOthersAppend()
+{
+    const std::optional<UnlockedAppender> &other = ScopedUnlockedAppender::current();
+    if (other && other->append)
+        other->append();
+}
+
+} // namespace
+
+int reserve(sys::File &file, qint64 size, qint64 length, bool &reserved)
+{
+    letOthersAppend();
+    return file.reserve(size, length, reserved);
+}
+
 int write(sys::File &file, const char *from, qint64 length, qint64 offset, qint64 &written,
           bool &attempted)
 {
     written = 0;
+    letOthersAppend();
     const std::optional<AppendFault> &fault = ScopedAppendFault::current();
     if (!fault || fault->step != AppendStep::Write) {
         attempted = true;
@@ -36,14 +54,18 @@ int write(sys::File &file, const char *from, qint64 length, qint64 offset, qint6
 
 int sync(sys::File &file)
 {
+    letOthersAppend();
     const std::optional<AppendFault> &fault = ScopedAppendFault::current();
     return fault && fault->step == AppendStep::Sync ? sys::ioErrorCode() : file.sync();
 }
 
-int truncate(sys::File &file, qint64 size)
+int cutBack(sys::File &file, qint64 size, QByteArrayView written, bool &left)
 {
+    left = false;
+    letOthersAppend();
     const std::optional<AppendFault> &fault = ScopedAppendFault::current();
-    return fault && fault->cutBackFails ? sys::ioErrorCode() : file.truncate(size);
+    return fault && fault->cutBackFails ? sys::ioErrorCode()
+                                        : sys::cutBack(file, size, written, left);
 }
 
 int read(sys::File &file, char *into, qint64 length, qint64 offset, qint64 &got)

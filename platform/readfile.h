@@ -15,27 +15,9 @@
 #include <functional>
 #include <optional>
 
-#include "filetype.h"
-#include "scopedfault.h"
+#include "problems.h"
 
 namespace pikodane {
-
-// What stopped the reading, sorted into the cases the user can do something about.
-enum class ReadProblem
-{
-    Missing,             // nothing at all exists at the path
-    BrokenLink,          // a symbolic link to nothing
-    NotAFolder,          // a part of the path that must be a folder is a file
-    FolderNotSearchable, // a folder on the way may not be opened (no search permission)
-    NoReadPermission,    // the file exists but may not be read
-    LinkLoop,            // symbolic links that lead round in a circle, or too many of them
-    NotAFile,            // the path names a folder, pipe, socket or device: see type
-    InUse,               // another program holds it locked (Windows)
-    ReadError,           // opened, but reading failed
-    SystemFile,          // a file the system makes up (under /proc, say) that refuses a plain
-                         // read (EIO, EINVAL): not a history the user keeps
-    Other,               // any other failure to open; systemError says which
-};
 
 struct ReadFailure
 {
@@ -56,17 +38,5 @@ using ReadOn = std::function<bool(QByteArrayView readSoFar)>;
 [[nodiscard]] std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes,
                                                        QByteArray &contents,
                                                        const ReadOn &readOn = {});
-
-// A failure that readFileStart makes up on purpose, so that tests can check what happens
-// when reading a plain file fails halfway (a disk or network error). Only tests set one.
-struct ReadFault
-{
-    // The bytes read before the read fails with the system's I/O error (EIO on POSIX,
-    // ERROR_IO_DEVICE on Windows).
-    qint64 bytesBeforeFailure = 0;
-};
-
-// Sets the fault for the reads made while it lives; for tests only.
-using ScopedReadFault = ScopedFault<ReadFault>;
 
 } // namespace pikodane

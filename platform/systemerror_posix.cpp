@@ -12,6 +12,8 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +64,24 @@ QString systemErrorName(int code)
 
 namespace pikodane::sys {
 
+namespace {
+
+// Whether the file at `name` has the attribute that forbids any change to it (chattr +i),
+// which no permission can lift. Such a file can still be opened for reading.
+bool isImmutable(const QByteArray &name)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool immutable =
+        ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
+    ::close(fd);
+    return immutable;
+}
+
+} // namespace
+
 AppendProblem appendProblemOf(int error, const QString &path, FileType &type)
 {
     switch (error) {
@@ -79,6 +99,8 @@ AppendProblem appendProblemOf(int error, const QString &path, FileType &type)
             // folder on the way may not be searched, and which one is not known.
             return errno == ENOENT ? AppendProblem::FolderNotWritable : AppendProblem::AccessDenied;
         }
+        if (isImmutable(name))
+            return AppendProblem::Immutable;
         // The last byte is read, so a file that may only be written cannot be appended to.
         if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0 &&
             ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0)
@@ -88,9 +110,7 @@ AppendProblem appendProblemOf(int error, const QString &path, FileType &type)
     case EROFS:
         return AppendProblem::ReadOnly;
     case ENOSPC:
-#ifdef EDQUOT
     case EDQUOT:
-#endif
         return AppendProblem::DiskFull;
     case EFBIG:
         return AppendProblem::TooLarge;

@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/vfs.h>
@@ -40,6 +41,9 @@ bool sameFile(const struct stat &a, const struct stat &b)
 // a pipe or a device, nor for a program that holds a lease on the file.
 constexpr int commonFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
+// The unit of st_blocks.
+constexpr qint64 sector = 512;
+
 // The longest chain of symbolic links to nothing that an append follows.
 constexpr int maxLinkHops = 40;
 
@@ -55,7 +59,8 @@ QByteArray folderOf(const QByteArray &name)
 struct File::Handle
 {
     int fd = -1;
-    QByteArray createdName; // the name of the file this open created; empty when none
+    QByteArray createdName;       // the name of the file this open created; empty when none
+    qint64 heldBeforeReserve = 0; // the bytes the file held on its disk before reserve()
 
     ~Handle() { close(); }
     Handle() = default;
@@ -216,6 +221,23 @@ int File::readByte(qint64 offset, char &byte) const
     return n == 1 ? 0 : EIO; // the file was shorter than its size: it changed under the lock
 }
 
+int File::readAt(qint64 offset, char *into, qint64 length, qint64 &got) const
+{
+    got = 0;
+    while (got < length) {
+        const ssize_t n = retryOnInterrupt([&] {
+            return ::pread(m_handle->fd, into + got, static_cast<std::size_t>(length - got),
+                           static_cast<off_t>(offset + got));
+        });
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return 0;
+}
+
 int File::reserve(qint64 size, qint64 length, bool &reserved)
 {
     reserved = false;
@@ -224,7 +246,25 @@ int File::reserve(qint64 size, qint64 length, bool &reserved)
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         static_cast<rlim_t>(size + length) > limit.rlim_cur)
         return EFBIG;
-#ifdef FALLOC_FL_KEEP_SIZE
+    struct stat before = {};
+    if (::fstat(m_handle->fd, &before) != 0)
+        return errno;
+    const qint64 block = std::max<qint64>(before.st_blksize, sector);
+    const auto roundedUp = [block](qint64 bytes) { return (bytes + block - 1) / block * block; };
+    // Bytes that cannot fit are refused before anything is reserved: a reservation that
+    // fails halfway keeps what it got on some file systems (ext4, xfs), and it cannot
+    // always be given back (an append-only log). Room already held past the end counts.
+    const qint64 held = static_cast<qint64>(before.st_blocks) * sector;
+    m_handle->heldBeforeReserve = held;
+    const qint64 more = std::max<qint64>(0, roundedUp(size + length) - held);
+    struct statvfs disk = {};
+    if (::fstatvfs(m_handle->fd, &disk) == 0) {
+        // What df shows as free: the blocks that ext4 keeps for root are not counted, so that
+        // a reservation never takes them and then fails on a disk that is full for others.
+        const auto free = static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
+        if (disk.f_frsize > 0 && more > free)
+            return ENOSPC;
+    }
     // The blocks are the file's from now on, beyond its end until the write fills them.
     if (retryOnInterrupt([&] {
             return ::fallocate(m_handle->fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size),
@@ -233,37 +273,30 @@ int File::reserve(qint64 size, qint64 length, bool &reserved)
         reserved = true;
         return 0;
     }
-    switch (errno) {
+    const int error = errno;
+    switch (error) {
     case ENOSPC:
-#ifdef EDQUOT
     case EDQUOT:
-#endif
     case EFBIG:
-        return errno;
+        break;
     default:
         // A file system that cannot reserve (EOPNOTSUPP): the write shows what is wrong.
         return 0;
     }
-#else
-    static_cast<void>(size);
-    static_cast<void>(length);
-    return 0;
-#endif
+    // The disk filled meanwhile, or a quota was reached: what this reservation got goes back.
+    unreserve(size);
+    return error;
 }
 
-int File::giveBackBeyond(qint64 size)
+void File::unreserve(qint64 size)
 {
-    struct stat info = {};
-    if (::fstat(m_handle->fd, &info) != 0)
-        return errno;
-    // Blocks past the end are counted in st_blocks; cutting the file to its own size
-    // frees them (ext4, xfs, btrfs, tmpfs) and changes no byte.
-    constexpr qint64 blockUnit = 512;
-    const qint64 block = std::max<qint64>(info.st_blksize, blockUnit);
-    const qint64 needed = (size + block - 1) / block * block;
-    if (static_cast<qint64>(info.st_blocks) * blockUnit <= needed)
-        return 0;
-    return truncate(size);
+    // Only while the file is as this append found it, and only when it holds more than it
+    // did before the reservation. Cutting the file to its own size gives back the room past
+    // its end and changes no byte; a hole past the end would not (ext4 ignores one there).
+    struct stat now = {};
+    if (::fstat(m_handle->fd, &now) == 0 && now.st_size == size &&
+        static_cast<qint64>(now.st_blocks) * sector > m_handle->heldBeforeReserve)
+        static_cast<void>(truncate(size));
 }
 
 int File::write(const char *from, qint64 length, qint64 &written)
@@ -281,13 +314,8 @@ int File::write(const char *from, qint64 length, qint64 &written)
 
 int File::sync()
 {
-    // macOS's fsync only reaches the drive's cache; F_FULLFSYNC goes further where the
-    // file system supports it.
-#ifdef F_FULLFSYNC
-    if (::fcntl(m_handle->fd, F_FULLFSYNC) != 0)
-#endif
-        if (retryOnInterrupt([&] { return ::fsync(m_handle->fd); }) != 0)
-            return errno;
+    if (retryOnInterrupt([&] { return ::fsync(m_handle->fd); }) != 0)
+        return errno;
     // A new file's name must be durable too; a file system that cannot sync a folder
     // loses nothing that could be repaired, so errors are ignored.
     if (!m_handle->createdName.isEmpty()) {

@@ -107,7 +107,8 @@ struct File::Handle
 {
     HANDLE handle = INVALID_HANDLE_VALUE;
     bool locked = false;
-    std::wstring createdName; // the name of the file this open created; empty when none
+    std::wstring createdName;     // the name of the file this open created; empty when none
+    qint64 heldBeforeReserve = 0; // the bytes the file held on its disk before reserve()
 
     ~Handle() { close(); }
     Handle() = default;
@@ -244,46 +245,94 @@ int File::readByte(qint64 offset, char &byte) const
     return done == 1 ? 0 : codeOf(ERROR_HANDLE_EOF); // the file changed under the lock
 }
 
+int File::readAt(qint64 offset, char *into, qint64 length, qint64 &got) const
+{
+    got = 0;
+    while (got < length) {
+        OVERLAPPED at = {};
+        at.Offset = static_cast<DWORD>((offset + got) & 0xFFFFFFFF);
+        at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
+        const auto wanted = static_cast<DWORD>(std::min<qint64>(length - got, qint64{1} << 30));
+        DWORD done = 0;
+        if (!ReadFile(m_handle->handle, into + got, wanted, &done, &at)) {
+            const DWORD code = GetLastError();
+            return code == ERROR_HANDLE_EOF ? 0 : codeOf(code);
+        }
+        if (done == 0)
+            break;
+        got += done;
+    }
+    return 0;
+}
+
+namespace {
+
+// The clusters the file holds, past its end included.
+int allocationOf(HANDLE handle, qint64 &bytes)
+{
+    FILE_STANDARD_INFO standard = {};
+    if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard,
+                                      static_cast<DWORD>(sizeof standard)))
+        return codeOf(GetLastError());
+    bytes = standard.AllocationSize.QuadPart;
+    return 0;
+}
+
+// Sets the clusters the file holds; the file system rounds them up to whole clusters and
+// never below the file's size.
+int allocate(HANDLE handle, qint64 bytes)
+{
+    FILE_ALLOCATION_INFO allocation = {};
+    allocation.AllocationSize.QuadPart = bytes;
+    if (!SetFileInformationByHandle(handle, FileAllocationInfo, &allocation,
+                                    static_cast<DWORD>(sizeof allocation)))
+        return codeOf(GetLastError());
+    return 0;
+}
+
+} // namespace
+
 int File::reserve(qint64 size, qint64 length, bool &reserved)
 {
     reserved = false;
-    // The clusters are the file's from now on, beyond its end until the write fills them.
-    FILE_ALLOCATION_INFO allocation = {};
-    allocation.AllocationSize.QuadPart = size + length;
-    if (SetFileInformationByHandle(m_handle->handle, FileAllocationInfo, &allocation,
-                                   static_cast<DWORD>(sizeof allocation))) {
+    qint64 before = 0;
+    if (const int error = allocationOf(m_handle->handle, before))
+        return error;
+    m_handle->heldBeforeReserve = before;
+    // Room already held past the end (another program's) stays as it is.
+    if (before >= size + length) {
         reserved = true;
         return 0;
     }
-    const DWORD code = GetLastError();
-    switch (code) {
+    // The clusters are the file's from now on, beyond its end until the write fills them.
+    const int error = allocate(m_handle->handle, size + length);
+    if (error == 0) {
+        reserved = true;
+        return 0;
+    }
+    switch (static_cast<DWORD>(error)) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case pikodaneDiskQuotaExceeded:
     case ERROR_FILE_TOO_LARGE:
-        return codeOf(code);
+        break;
     default:
         // A file system that cannot reserve: the write shows what is wrong.
         return 0;
     }
+    unreserve(size);
+    return error;
 }
 
-int File::giveBackBeyond(qint64 size)
+void File::unreserve(qint64 size)
 {
-    FILE_STANDARD_INFO standard = {};
-    if (!GetFileInformationByHandleEx(m_handle->handle, FileStandardInfo, &standard,
-                                      static_cast<DWORD>(sizeof standard)))
-        return codeOf(GetLastError());
-    if (standard.AllocationSize.QuadPart <= size)
-        return 0;
-    // The file system rounds the allocation up to whole clusters again: only the clusters
-    // that the size does not need go back.
-    FILE_ALLOCATION_INFO allocation = {};
-    allocation.AllocationSize.QuadPart = size;
-    if (!SetFileInformationByHandle(m_handle->handle, FileAllocationInfo, &allocation,
-                                    static_cast<DWORD>(sizeof allocation)))
-        return codeOf(GetLastError());
-    return 0;
+    // Down to what the file held before, while it is as this append found it; the lock
+    // keeps every other program's writes out.
+    LARGE_INTEGER now = {};
+    qint64 held = 0;
+    if (GetFileSizeEx(m_handle->handle, &now) && now.QuadPart == size &&
+        allocationOf(m_handle->handle, held) == 0 && held > m_handle->heldBeforeReserve)
+        static_cast<void>(allocate(m_handle->handle, m_handle->heldBeforeReserve));
 }
 
 int File::write(const char *from, qint64 length, qint64 &written)
@@ -317,9 +366,8 @@ int File::truncate(qint64 size)
                                     static_cast<DWORD>(sizeof end)))
         return codeOf(GetLastError());
     // A new end of file keeps the clusters reserved beyond it. The bytes are right
-    // whether or not they go back (a file system may refuse to shrink the allocation),
-    // and the next append tries again.
-    static_cast<void>(giveBackBeyond(size));
+    // whether or not they go back (a file system may refuse to shrink the allocation).
+    static_cast<void>(allocate(m_handle->handle, size));
     return 0;
 }
 

@@ -17,7 +17,9 @@ namespace pikodane {
 void rememberWorkingFolder();
 
 // `path` as a message shows it: a relative path is taken from the remembered working
-// folder; the result is absolute, cleaned, with the platform's own separators.
+// folder; the result is absolute, cleaned, with the platform's own separators. Where the
+// system cannot tell the working folder's path (deeper than it can name), the result says
+// so, and names `path` within the working folder.
 [[nodiscard]] QString shownPath(const QString &path);
 
 } // namespace pikodane

@@ -12,14 +12,16 @@
 
 namespace pikodane::gate {
 
+// The append's reservation of room for `length` bytes after `size`.
+int reserve(sys::File &file, qint64 size, qint64 length, bool &reserved);
 // One write of the append, after `offset` of its bytes; `attempted` is set once the system
 // is asked to write.
 int write(sys::File &file, const char *from, qint64 length, qint64 offset, qint64 &written,
           bool &attempted);
 // The append's sync.
 int sync(sys::File &file);
-// The cut-back after a failed append.
-int truncate(sys::File &file, qint64 size);
+// The cut-back after a failed append (sys::cutBack).
+int cutBack(sys::File &file, qint64 size, QByteArrayView written, bool &left);
 // One read of the history's start, after `offset` of its bytes.
 int read(sys::File &file, char *into, qint64 length, qint64 offset, qint64 &got);
 

@@ -8,8 +8,7 @@
 // that system's code names: systemerror_posix.cpp and systemerror_win.cpp. Only the
 // platform layer includes this header.
 
-#include "appendfile.h"
-#include "readfile.h"
+#include "problems.h"
 
 #include <QString>
 

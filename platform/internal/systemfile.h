@@ -4,14 +4,16 @@
 #pragma once
 
 // The few calls on the system's files that the append (appendfile.cpp) and the history's
-// read (readfile.cpp) are made of. systemfile_posix.cpp and systemfile_win.cpp implement
-// them; the build picks one. Only the platform layer includes this header.
+// read (readfile.cpp) are made of, and the two helpers that the error sorting shares with
+// them (typeOfMode, nativeName). systemfile_posix.cpp and systemfile_win.cpp implement them;
+// the build picks one. Only the platform layer includes this header.
 //
 // Every call that can fail returns the system's error code, errno or GetLastError(), or 0
 // on success; what it finds out comes back in its reference parameters.
 
-#include "filetype.h"
+#include "problems.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -49,22 +51,25 @@ public:
     int read(char *into, qint64 length, qint64 &got);
     // Reads the byte at `offset`.
     int readByte(qint64 offset, char &byte) const;
+    // Reads up to `length` bytes at `offset`; `got` is less only at the end of the file.
+    int readAt(qint64 offset, char *into, qint64 length, qint64 &got) const;
     // Makes sure `length` more bytes after `size` fit on the disk and within the size
-    // limits of the file and the process, without changing the file's size. An error
-    // means they do not fit (the room got so far may stay: giveBackBeyond); without one,
-    // `reserved` says whether the room is now the file's, or the file system cannot
+    // limits of the file and the process, without changing the file's size. An error means
+    // they do not fit; then the room that this call got is given back (unreserve). Without
+    // one, `reserved` says whether the room is now the file's, or the file system cannot
     // reserve and only the write shows whether they fit.
     int reserve(qint64 size, qint64 length, bool &reserved);
-    // Gives back the room that the file holds beyond `size`, its size, when it holds
-    // more than that size needs: what a reservation that failed halfway got, or what a
-    // save killed between its reservation and its write left behind. Changes no byte.
-    int giveBackBeyond(qint64 size);
+    // Gives back the room that the last reserve(size, ...) got, as long as the file is
+    // still `size` bytes long and holds more than before it: for an append that reserved
+    // and then wrote nothing. Where the system can give back only all room past the end
+    // (POSIX), room that the file held before goes with it.
+    void unreserve(qint64 size);
     // One write at the end of the file; `written` may be less than `length`.
     int write(const char *from, qint64 length, qint64 &written);
     // Flushes the file's data and size to the medium, and the folder's entry of a file
     // that this open created.
     int sync();
-    // Cuts the file back to `size`, and gives back any room reserved beyond it.
+    // Cuts the file back to `size`, and gives back any room held beyond it.
     int truncate(qint64 size);
     // Removes the file that this open created, if it is still empty and still has the
     // name it was created under.
@@ -77,6 +82,13 @@ private:
     struct Handle;
     std::unique_ptr<Handle> m_handle;
 };
+
+// The cut-back of an append that wrote part or all of `written` and then failed: cuts `file`
+// back to `size`, its size before, only when all that it holds past `size` is the start of
+// `written`. When another program appended meanwhile without the lock, before or after these
+// bytes, nothing is cut and `left` says so: cutting would take its bytes too. Made of the
+// calls above, once for every system (appendfile.cpp).
+int cutBack(File &file, qint64 size, QByteArrayView written, bool &left);
 
 #ifndef _WIN32
 // What a file's mode (st_mode) says it is.

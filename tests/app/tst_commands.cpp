@@ -6,6 +6,7 @@
 
 #include "appendfile.h"
 #include "appsetup.h"
+#include "testfaults.h"
 #include "widgettest.h"
 #include "windowdriver.h"
 

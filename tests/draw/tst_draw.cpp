@@ -13,6 +13,7 @@
 #include "random.h"
 #include "readfile.h"
 #include "systemcodes.h"
+#include "testfaults.h"
 #include "testfiles.h"
 
 #include <QSet>

@@ -13,6 +13,7 @@
 #include "startplace.h"
 #include "systemcodes.h"
 #include "systemerror.h"
+#include "testfaults.h"
 #include "testfiles.h"
 
 #include <QTemporaryDir>

@@ -150,8 +150,8 @@ QStringList programFirstLines()
         messages << appendFailureMessage(failure, u"seve.txt"_s);
     }
     for (P problem : {P::FolderMissing, P::LogNotWritable, P::FolderNotWritable, P::AccessDenied,
-                      P::NoReadPermission, P::ReadOnlyAttribute, P::ReadOnly, P::DiskFull,
-                      P::TooLarge, P::InUse})
+                      P::NoReadPermission, P::ReadOnlyAttribute, P::Immutable, P::ReadOnly,
+                      P::DiskFull, P::TooLarge, P::InUse})
         messages << appendFailureMessage(AppendFailure{AppendStep::Write, problem}, u"seve.txt"_s);
     for (AppendStep step :
          {AppendStep::Open, AppendStep::Lock, AppendStep::Write, AppendStep::Sync})

@@ -17,6 +17,7 @@
 #include "startplace.h"
 #include "systemcodes.h"
 #include "systemerror.h"
+#include "testfaults.h"
 #include "testfiles.h"
 
 #include <QDir>

@@ -11,12 +11,14 @@
 #include "processsettings.h"
 #include "savecommand.h"
 #include "savefixtures.h"
+#include "testfaults.h"
 #include "testfiles.h"
 #include "workingfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -42,7 +44,16 @@ enum class Setup
     ReadOnlyFolder,
     UnsearchableFolder,
     WriteOnlyLog,
+    ImmutableLog, // chattr +i: not even root may change it
 };
+
+// A log that no permission can make writable: the attribute is named, and who may clear it.
+const QStringList immutable{
+    QStringLiteral("ログファイルが変更できない設定になっているため、保存できませんでした。"),
+    QStringLiteral("seve.txt に、変更を禁止する属性（immutable）が付いています"),
+    QStringLiteral("この属性を外してから、もう一度保存してください。\n"
+                   "属性は、端末で「sudo chattr -i seve.txt」を実行して外すか、付けた人に"
+                   "外してもらってください。")};
 
 } // namespace
 
@@ -63,6 +74,7 @@ private slots:
     void sizeLimit();
     void folderNamedInShiftJis();
     void workingFolderDeleted();
+    void partLineBeforeAnotherProgramsLine();
 
 private:
     [[nodiscard]] QString logPath() const { return m_dir->logPath(); }
@@ -101,6 +113,7 @@ void SaveCommandUnixTest::failureKeepsLog_data()
         << Setup::UnsearchableFolder << notPermitted << EACCES;
     // The save reads the log's last byte: without read permission it says so.
     QTest::newRow("write-only log") << Setup::WriteOnlyLog << notReadable << EACCES;
+    QTest::newRow("immutable log") << Setup::ImmutableLog << immutable << EPERM;
     // Neither is opened: a terminal or another device is no place for the log, and
     // writing to one may wait for ever.
     QTest::newRow("link to a device") << Setup::Device << device << 0;
@@ -163,7 +176,17 @@ void SaveCommandUnixTest::failureKeepsLog()
         probe = path;
         probeMode = QIODevice::ReadOnly;
         break;
+    case Setup::ImmutableLog:
+        QVERIFY(writeFile(path, olderLines));
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+            QSKIP("the immutable attribute cannot be set here (root on ext4, xfs, btrfs)");
+        probe = path;
+        break;
     }
+    const auto clearImmutable = qScopeGuard([&] {
+        if (setup == Setup::ImmutableLog)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    });
     checkOpenRefused(path, expected, error, probe, probeMode);
 }
 
@@ -237,4 +260,36 @@ void SaveCommandUnixTest::workingFolderDeleted()
 }
 
 QTEST_GUILESS_MAIN(SaveCommandUnixTest)
+void SaveCommandUnixTest::partLineBeforeAnotherProgramsLine()
+{
+    QVERIFY(writeFile(logPath(), olderLines));
+    // The disk fills after part of the line, and another program appends a line of its own
+    // (without the lock) before the save can cut its part back: the part stays, so that the
+    // other program's line does not go with it, and the message says so.
+    const QByteArray theirs = QByteArrayLiteral("another program's line\r\n");
+    bool appended = false;
+    const pikodane::UnlockedAppender other{[&] {
+        if (appended)
+            return;
+        QFile file(logPath());
+        appended = !readFile(logPath()).endsWith('\n') && file.open(QIODevice::Append) &&
+                   file.write(theirs) == theirs.size();
+    }};
+    const qint64 part = 20;
+    std::optional<QString> message;
+    {
+        const ScopedUnlockedAppender appending(other);
+        const ScopedAppendFault fault({AppendStep::Write, part, false});
+        message = saveCommand(drawn, memo, at(9, 5, 3), logPath());
+    }
+    QVERIFY(appended);
+    const QString left =
+        QStringLiteral("書きかけの行のあとに、ほかのプログラムがログファイルに書き込んだため、"
+                       "その内容を消さないように、書きかけの行を残しました。\n"
+                       "テキストエディターで文字コードに Shift_JIS を指定して開き、書きかけの"
+                       "行を削除してください。");
+    QCOMPARE(message, std::optional(failureMessage(diskFull, logPath(), ENOSPC, left)));
+    QCOMPARE(readFile(logPath()), olderLines + drawnLine().left(part) + theirs);
+}
+
 #include "tst_savecommand_unix.moc"

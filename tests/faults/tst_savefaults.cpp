@@ -14,6 +14,7 @@
 #include "logline.h"
 #include "partialsaves.h"
 #include "savedwindow.h"
+#include "testfaults.h"
 #include "widgettest.h"
 #include "windowdriver.h"
 

@@ -9,8 +9,10 @@
 
 #include "appendfile.h"
 #include "readfile.h"
+#include "testfaults.h"
 #include "testfiles.h"
 #include "withoutpermissionoverride.h"
+#include "workingfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +177,10 @@ private slots:
     void systemFileIsNamedSo();
     void refusedSaveGivesTheDiskBack_data();
     void refusedSaveGivesTheDiskBack();
+    void unlockedAppendsStayWhole_data();
+    void unlockedAppendsStayWhole();
+    void longWorkingFolderIsNamed();
+    void failedWriteGivesItsRoomBack();
 
 private:
     [[nodiscard]] QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -331,14 +337,17 @@ void FilesTest::refusedSaveGivesTheDiskBack_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("megabytes"); // the smallest that mkfs makes, or about
     QTest::addColumn<bool>("reserves");
+    QTest::addColumn<bool>("appendOnly"); // chattr +a: the log may grow, never be cut
 
-    QTest::newRow("ext4") << u"ext4"_s << 32 << true;
-    QTest::newRow("xfs") << u"xfs"_s << 300 << true;
-    QTest::newRow("btrfs") << u"btrfs"_s << 128 << true;
-    QTest::newRow("tmpfs") << u"tmpfs"_s << 8 << true;
+    QTest::newRow("ext4") << u"ext4"_s << 32 << true << false;
+    QTest::newRow("xfs") << u"xfs"_s << 300 << true << false;
+    QTest::newRow("btrfs") << u"btrfs"_s << 128 << true << false;
+    QTest::newRow("tmpfs") << u"tmpfs"_s << 8 << true << false;
+    QTest::newRow("ext4, append-only log") << u"ext4"_s << 32 << true << true;
+    QTest::newRow("xfs, append-only log") << u"xfs"_s << 300 << true << true;
     // Found full while writing, and cut back.
-    QTest::newRow("ext3") << u"ext3"_s << 32 << false;
-    QTest::newRow("ext2") << u"ext2"_s << 32 << false;
+    QTest::newRow("ext3") << u"ext3"_s << 32 << false << false;
+    QTest::newRow("ext2") << u"ext2"_s << 32 << false << false;
 }
 
 void FilesTest::refusedSaveGivesTheDiskBack()
@@ -346,6 +355,7 @@ void FilesTest::refusedSaveGivesTheDiskBack()
     QFETCH(QString, type);
     QFETCH(int, megabytes);
     QFETCH(bool, reserves);
+    QFETCH(bool, appendOnly);
     if (::geteuid() != 0)
         QSKIP("mounting a small file system needs root");
     if (type != u"tmpfs"_s &&
@@ -359,6 +369,8 @@ void FilesTest::refusedSaveGivesTheDiskBack()
 
     const QString log = folder + u"/seve.txt"_s;
     QVERIFY(writeFile(log, "hello world"_ba));
+    if (appendOnly && !run(u"chattr"_s, {u"+a"_s, log}))
+        QSKIP("this file system takes no append-only attribute");
     // Some room left, and a save of a line longer than that: the reservation gets the
     // rest of the disk before it fails.
     QVERIFY(fillUpTo(folder, qint64{1} << 20));
@@ -374,23 +386,159 @@ void FilesTest::refusedSaveGivesTheDiskBack()
     QCOMPARE(allocatedBytes(log), heldBefore);
     QCOMPARE(freeBytes(folder), freeBefore);
 
-    if (!reserves)
+    if (appendOnly)
+        QVERIFY(run(u"chattr"_s, {u"-a"_s, log}));
+    if (!reserves || appendOnly)
         return;
-    // A save killed between its reservation and its write leaves the room it got; the
-    // next save gives it back before it reserves its own.
+    // A save killed between its reservation and its write leaves the room it got. The next
+    // save cannot tell it from another program's room and leaves it; its own line fits in it.
+    const qint64 killedRoom = qint64{512} << 10;
     {
         const Descriptor killed(::open(QFile::encodeName(log).constData(), O_RDWR | O_CLOEXEC));
         QVERIFY(killed.get() >= 0);
-        QCOMPARE(::fallocate(killed.get(), FALLOC_FL_KEEP_SIZE, 11, 512 << 10), 0);
+        QCOMPARE(::fallocate(killed.get(), FALLOC_FL_KEEP_SIZE, 11, killedRoom), 0);
     }
-    QVERIFY(freeBytes(folder) < freeBefore);
+    const qint64 freeAfterKill = freeBytes(folder);
+    QVERIFY(freeAfterKill < freeBefore);
     QVERIFY(!pikodane::appendToFile(log, line));
     QCOMPARE(readFile(log), "hello world\r\n"_ba + line);
-    QCOMPARE(allocatedBytes(log), heldBefore);
+    QVERIFY(allocatedBytes(log) >= killedRoom);
     // The saved line itself may take a block or two (btrfs copies the block it changes).
     const qint64 lineRoom = qint64{16} << 10;
-    QVERIFY2(freeBytes(folder) >= freeBefore - lineRoom,
-             qPrintable(u"%1 bytes free, %2 before"_s.arg(freeBytes(folder)).arg(freeBefore)));
+    QVERIFY2(freeBytes(folder) >= freeAfterKill - lineRoom,
+             qPrintable(u"%1 bytes free, %2 before"_s.arg(freeBytes(folder)).arg(freeAfterKill)));
+}
+
+void FilesTest::unlockedAppendsStayWhole_data()
+{
+    QTest::addColumn<std::optional<AppendFault>>("fault");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("saved") << std::optional<AppendFault>() << true;
+    QTest::newRow("disk full before the first byte")
+        << std::optional(AppendFault{AppendStep::Write, 0, false}) << false;
+    QTest::newRow("disk full halfway")
+        << std::optional(AppendFault{AppendStep::Write, 3, false}) << false;
+    QTest::newRow("disk full halfway, reported as none written")
+        << std::optional(AppendFault{AppendStep::Write, 3, false, true}) << false;
+    QTest::newRow("sync fails") << std::optional(AppendFault{AppendStep::Sync, 0, false}) << false;
+}
+
+void FilesTest::unlockedAppendsStayWhole()
+{
+    QFETCH(std::optional<AppendFault>, fault);
+    QFETCH(bool, saved);
+    const QString log = path(u"seve.txt"_s);
+    const QByteArray head = "head line\r\n"_ba;
+    QVERIFY(writeFile(log, head));
+    const QByteArray name = QFile::encodeName(log);
+    // Room past the end that is not this save's: another program's, or a killed save's.
+    const qint64 tail = qint64{256} << 10;
+    {
+        const Descriptor reserving(::open(name.constData(), O_RDWR | O_CLOEXEC));
+        QVERIFY(reserving.get() >= 0);
+        if (::fallocate(reserving.get(), FALLOC_FL_KEEP_SIZE, head.size(), tail) != 0)
+            QSKIP("the temporary folder's file system cannot reserve room");
+    }
+    QVERIFY(allocatedBytes(log) >= tail);
+
+    // Another program appends a whole line, without the lock, before each call of the save.
+    QList<QByteArray> foreign;
+    const pikodane::UnlockedAppender other{[&] {
+        const QByteArray next =
+            "foreign line %1\r\n"_ba.replace("%1", QByteArray::number(foreign.size()));
+        const Descriptor appending(::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        if (appending.get() >= 0 && ::write(appending.get(), next.constData(),
+                                            static_cast<std::size_t>(next.size())) == next.size())
+            foreign << next;
+    }};
+    std::optional<pikodane::AppendFailure> failure;
+    {
+        const pikodane::ScopedUnlockedAppender appending(other);
+        std::optional<pikodane::ScopedAppendFault> failing;
+        if (fault)
+            failing.emplace(*fault);
+        failure = pikodane::appendToFile(log, line);
+    }
+    QCOMPARE(!failure, saved);
+    QVERIFY(!foreign.isEmpty());
+
+    // What was there stays at the start, and every foreign line is there once, whole and in
+    // its order; a saved line is whole, at the start of a line of its own.
+    const QByteArray contents = readFile(log);
+    QVERIFY(contents.startsWith(head));
+    qsizetype from = head.size();
+    for (const QByteArray &theirs : std::as_const(foreign)) {
+        const qsizetype at = contents.indexOf(theirs, from);
+        QVERIFY2(at >= 0, qPrintable(u"lost: "_s + QString::fromLatin1(theirs.trimmed())));
+        QCOMPARE(contents.count(theirs), 1);
+        from = at + theirs.size();
+    }
+    // Nothing else came in: the log is what was there, the foreign lines, and the saved line,
+    // or of a failed save only what it says it left: its bytes, behind which another program
+    // appended.
+    QByteArray ours = contents;
+    for (const QByteArray &theirs : std::as_const(foreign))
+        ours.replace(theirs, QByteArray());
+    QVERIFY(ours.startsWith(head));
+    ours = ours.mid(head.size());
+    if (saved) {
+        QCOMPARE(ours, line);
+        QCOMPARE(contents.at(contents.indexOf(line) - 1), '\n');
+    } else if (failure->unchanged) {
+        QCOMPARE(ours, QByteArray());
+    } else {
+        QVERIFY(failure->othersAppended);
+        QVERIFY(!ours.isEmpty() && line.startsWith(ours));
+    }
+    // The room past the end that was there before stays: the save cannot tell whose it is.
+    QVERIFY2(allocatedBytes(log) >= tail,
+             qPrintable(u"%1 bytes held, %2 reserved before"_s.arg(allocatedBytes(log)).arg(tail)));
+}
+
+void FilesTest::longWorkingFolderIsNamed()
+{
+    // A working folder whose full path is longer than the system's plain call for it takes
+    // (4,096 bytes), reached one folder at a time, as a terminal's cd does.
+    const QString previous = QDir::currentPath();
+    const QByteArray part(255, 'a');
+    QString deep = m_dir->path();
+    QVERIFY(QDir::setCurrent(deep));
+    for (int i = 0; i < 17; ++i) {
+        QCOMPARE(::mkdir(part.constData(), 0700), 0);
+        QCOMPARE(::chdir(part.constData()), 0);
+        deep += u'/' + QString::fromLatin1(part);
+    }
+    QVERIFY(deep.size() > 4096);
+    pikodane::rememberWorkingFolder();
+    const QString log = pikodane::shownPath(u"seve.txt"_s);
+    const QString data = pikodane::shownPath(u"data"_s);
+    // Up again, removing each folder: a path this long is too long to remove by its name.
+    for (int i = 0; i < 17; ++i) {
+        QCOMPARE(::chdir(".."), 0);
+        QCOMPARE(::rmdir(part.constData()), 0);
+    }
+    QCOMPARE(::chdir(QFile::encodeName(previous).constData()), 0);
+    pikodane::rememberWorkingFolder();
+    QCOMPARE(log, deep + u"/seve.txt"_s);
+    QCOMPARE(data, deep + u"/data"_s);
+}
+
+void FilesTest::failedWriteGivesItsRoomBack()
+{
+    const QString log = path(u"seve.txt"_s);
+    QVERIFY(writeFile(log, "hello world"_ba));
+    const qint64 heldBefore = allocatedBytes(log);
+    std::optional<pikodane::AppendFailure> failure;
+    {
+        // The room is reserved, and the first write fails before any byte.
+        const pikodane::ScopedAppendFault failing(AppendFault{AppendStep::Write, 0, false});
+        failure = pikodane::appendToFile(log, QByteArray(qint64{1} << 20, '7'));
+    }
+    QVERIFY(failure);
+    QVERIFY(failure->unchanged);
+    QCOMPARE(readFile(log), "hello world"_ba);
+    QCOMPARE(allocatedBytes(log), heldBefore);
 }
 
 QTEST_GUILESS_MAIN(FilesTest)

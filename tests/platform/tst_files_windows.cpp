@@ -9,6 +9,7 @@
 #include "historyload.h"
 #include "historytable.h"
 #include "readfile.h"
+#include "testfaults.h"
 #include "testfiles.h"
 
 #include <QDir>

@@ -8,6 +8,7 @@
 // cut-back is written down once.
 
 #include "appendfile.h"
+#include "testfaults.h"
 
 #include <QtGlobal>
 
