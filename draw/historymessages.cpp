@@ -43,6 +43,9 @@ QString reasonLine(const QString &reason, int systemError)
     return QStringLiteral("理由：%1（%2）。").arg(reason, systemErrorDetail(systemError));
 }
 
+constexpr const char16_t *fixedIt =
+    u"直せば、起動し直さなくても、次に「当たれ！！」を押したときに読み込みます。";
+
 // Why the file could not be opened or read, and what the user can do. %1 stands for the
 // file's name, %2 for its folder's. The reason has no final 。: the code may follow.
 struct OpenReason
@@ -63,6 +66,8 @@ struct OpenReason
     const char16_t *headline;
     const char16_t *reason;
     const char16_t *fix;
+    // The last line: the history is read afresh at every click.
+    const char16_t *closing = fixedIt;
 };
 
 constexpr const char16_t *cannotOpen = u"履歴ファイルを開けません。";
@@ -88,8 +93,7 @@ constexpr OpenReason openReasons[] = {
      u"%1 がファイルではなく、デバイスになっています",
      removeIt},
     {ReadProblem::SystemFile, u"履歴ファイルを読み込めません。",
-     u"%1 が、システムが中身を作る特殊なファイル（/proc の中のファイルなど）になっています",
-     removeIt},
+     u"%1 が、/proc の中のファイルのような特殊なファイルになっています", removeIt},
     {ReadProblem::NotAFolder, cannotOpen, u"%2 がフォルダーではなく、ファイルになっています",
      u"この %2 ファイルの名前を変えて、%2 フォルダーを作ってください。"},
     {ReadProblem::FolderNotSearchable, cannotOpen, u"フォルダーを開く権限がありません",
@@ -100,7 +104,8 @@ constexpr OpenReason openReasons[] = {
     {ReadProblem::BrokenLink, cannotOpen, u"シンボリックリンクの指す先にファイルがありません",
      fixLink},
     {ReadProblem::InUse, cannotOpen, u"ほかのプログラムがファイルを使用中です",
-     u"ファイルを開いているプログラム（Excel など）を閉じてください。"},
+     u"ファイルを開いているプログラム（Excel など）を閉じてください。",
+     u"閉じれば、起動し直さなくても、次に「当たれ！！」を押したときに読み込みます。"},
     {ReadProblem::ReadError, u"履歴ファイルを読み込む途中でエラーが起きました。",
      u"ディスクかネットワークの読み取りエラーです",
      u"ディスクやネットワークの接続を確かめてください。"},
@@ -303,7 +308,7 @@ constexpr ErrorText errorTexts[] = {
      {writeHalfWidth, notAllowed}},
     {TextCase::Header,
      u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。",
-     {u"見出しの行（「本数字1」など）は書かないでください。", writeHalfWidth, notAllowed}},
+     {u"1\u00A0行目の見出しの行を削除してください。", writeHalfWidth, notAllowed}},
     {TextCase::Hidden,
      u"履歴ファイルの %1\u00A0行目の %3\u00A0列目に、目に見えない文字（%7）があります。",
      {u"その数字を消して、半角数字で書き直してください。"}},
@@ -446,11 +451,10 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
     const QString fileName = info.fileName();
     const QString folderName = QFileInfo(info.path()).fileName();
     const QString fileLine = QStringLiteral("ファイル：") + shown;
-    // The history is read afresh at every click.
-    const QString again = QStringLiteral(
-        "直せば、起動し直さなくても、次に「当たれ！！」を押したときに読み込みます。");
-    const auto compose = [&](const QString &cause, const QStringList &more) {
-        return QStringList{cause, fileLine}.join(u'\n') + u'\n' + more.join(u'\n') + u'\n' + again;
+    const auto compose = [&](const QString &cause, const QStringList &more,
+                             const char16_t *closing = fixedIt) {
+        return QStringList{cause, fileLine}.join(u'\n') + u'\n' + more.join(u'\n') + u'\n' +
+               QString::fromUtf16(closing);
     };
     switch (error.kind) {
     case HistoryErrorKind::Missing:
@@ -464,7 +468,8 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
         return compose(
             QString::fromUtf16(reason.headline),
             {reasonLine(fillIn(reason.reason, {fileName, folderName}), error.systemError),
-             fillIn(reason.fix, {fileName, folderName})});
+             fillIn(reason.fix, {fileName, folderName})},
+            reason.closing);
     }
     default:
         break;

@@ -787,13 +787,14 @@ void TestHistoryLoad::messages_data()
     const QString fixLink = u"リンクが実際の履歴ファイルを指すように直してください。\n"_s;
     const auto opening = [&](P problem, int code, const QString &reason, const QString &action,
                              const QString &headline = u"履歴ファイルを開けません。"_s,
-                             FileType type = FileType::Regular) {
+                             FileType type = FileType::Regular,
+                             const QString &closing = QString()) {
         HistoryError error{K::CannotOpen, 0, {}, 0};
         error.problem = problem;
         error.fileType = type;
         error.systemError = code;
-        return std::pair{error,
-                         headline + u"\nファイル：{file}\n理由："_s + reason + action + again};
+        return std::pair{error, headline + u"\nファイル：{file}\n理由："_s + reason + action +
+                                    (closing.isEmpty() ? again : closing)};
     };
     const auto row = [](const char *name, const std::pair<HistoryError, QString> &test) {
         QTest::newRow(name) << test.first << test.second;
@@ -816,8 +817,8 @@ void TestHistoryLoad::messages_data()
                 removeIt, u"履歴ファイルを開けません。"_s, FileType::Device));
     row("a file the system makes up",
         opening(P::SystemFile, EIO,
-                u"zenhonsuji.csv が、システムが中身を作る特殊なファイル（/proc の中のファイル"
-                u"など）になっています（{detail}）。\n"_s,
+                u"zenhonsuji.csv が、/proc の中のファイルのような特殊なファイルになっています"
+                u"（{detail}）。\n"_s,
                 removeIt, u"履歴ファイルを読み込めません。"_s));
     row("data is a file",
         opening(P::NotAFolder, ENOTDIR,
@@ -836,8 +837,12 @@ void TestHistoryLoad::messages_data()
                                u"シンボリックリンクの指す先にファイルがありません"
                                u"（{detail}）。\n"_s,
                                fixLink));
+    // Nothing to fix there: the other program is closed.
     row("in use", opening(P::InUse, 0, u"ほかのプログラムがファイルを使用中です。\n"_s,
-                          u"ファイルを開いているプログラム（Excel など）を閉じてください。\n"_s));
+                          u"ファイルを開いているプログラム（Excel など）を閉じてください。\n"_s,
+                          u"履歴ファイルを開けません。"_s, FileType::Regular,
+                          u"閉じれば、起動し直さなくても、次に「当たれ！！」を押したときに"
+                          u"読み込みます。"_s));
     row("other",
         opening(P::Other, ENOMEM, u"予期しないエラーでファイルを開けませんでした（{detail}）。\n"_s,
                 u"原因を取り除いてください。\n"_s));
@@ -877,9 +882,8 @@ void TestHistoryLoad::messages_data()
         << notAnInteger.arg(u"1,048,578"_s, u"x"_s, QString());
     // A header line, as spreadsheets write one, is told apart from a mistyped number.
     QTest::newRow("header") << HistoryError{K::NotAnInteger, 1, u"本数字1"_s, 2}
-                            << notAnInteger.arg(
-                                   u"1"_s, u"本数字1"_s,
-                                   u"見出しの行（「本数字1」など）は書かないでください。\n"_s);
+                            << notAnInteger.arg(u"1"_s, u"本数字1"_s,
+                                                u"1\u00A0行目の見出しの行を削除してください。\n"_s);
     QTest::newRow("full-width digit in line 1") << HistoryError{K::NotAnInteger, 1, u"１"_s, 1}
                                                 << notAnInteger.arg(u"1"_s, u"１"_s, QString());
     const QString hidden =
