@@ -40,7 +40,8 @@ enum class AppendProblem
     ReadOnly,          // a read-only file system or medium
     DiskFull,          // no space left (or over quota)
     TooLarge,          // the file would pass the size limit of the process or file system
-    InUse,             // another program holds it locked for longer than a save takes
+    InUse,             // another program holds it open and does not share it (Excel)
+    Locked,            // another save holds it locked for longer than a save takes
 };
 
 struct AppendFailure
@@ -60,6 +61,9 @@ struct AppendFailure
     // removeError says why it could not be removed.
     bool leftEmptyFile = false;
     int removeError = 0;
+    // False when there was no file before the append; then there is none after it either,
+    // unless leftEmptyFile.
+    bool fileExisted = true;
 };
 
 // How long an append waits for another program's append to the same file to end.
