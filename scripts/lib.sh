@@ -24,7 +24,7 @@ PIKODANE_CHECK_PACKAGES=("${PIKODANE_FUZZ_PACKAGES[@]}" clang-tidy cppcheck libb
     libxcb1-dev clang-format)
 # The Windows build of scripts/windows: the cross compiler, Qt's sources and host tools
 # (apt-get source unpacks with dpkg-source), Wine on a virtual X display for the tests,
-# NSIS and zip for the installer and the zip, Qt's Japanese catalogs for both.
+# NSIS and zip for the installer and the zip, Qt's Japanese catalog for both.
 PIKODANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev perl wine64
     xvfb xauth nsis zip qt6-translations-l10n)
 
