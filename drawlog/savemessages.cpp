@@ -241,7 +241,9 @@ const ProblemText &problemText(AppendProblem problem, FileType type, const Start
     };
     const ProblemText &general =
         rowOf(problemTexts, matches(false), problemTexts[std::size(problemTexts) - 1]);
-    return zipFolder ? rowOf(problemTexts, matches(true), general) : general;
+    if (!zipFolder)
+        return general;
+    return rowOf(problemTexts, matches(true), general);
 }
 
 const UnsavableText &unsavableText(Unsavable kind)

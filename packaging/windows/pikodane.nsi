@@ -143,6 +143,11 @@ Var HeldFile
 !macro WAIT_FOR_FILES_TO_BE_FREE un action
 Function ${un}FindHeldFile
     ClearErrors
+    ; The uninstaller that runs in place (_?=, as an upgrade runs it) is held by itself.
+    ${If} $R9 == $EXEPATH
+        Push ""
+        Return
+    ${EndIf}
     FileOpen $0 $R9 a
     ${If} ${Errors}
         StrCpy $HeldFile $R9
