@@ -71,6 +71,9 @@ BrandingText "pikodane ${VERSION}"
 !define MUI_PAGE_HEADER_SUBTEXT "pikodane をこのコンピューターから削除します。"
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "プログラムとスタートメニューの項目を削除します。$\r$\nドキュメントの「pikodane」フォルダー（履歴ファイルと seve.txt）は残ります。"
 !define MUI_UNCONFIRMPAGE_TEXT_LOCATION "フォルダー："
+; NSIS shows the uninstaller's folder with a trailing backslash: the page shows it as the
+; installer does.
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ShowFolderWhole
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -212,8 +215,13 @@ Function .onInit
     ${EndIf}
 FunctionEnd
 
-Function un.onInit
-    !insertmacro TRIM_TRAILING_BACKSLASH $INSTDIR
+Function un.ShowFolderWhole
+    StrCpy $R0 $INSTDIR
+    !insertmacro TRIM_TRAILING_BACKSLASH $R0
+    ; The confirmation page's folder field.
+    FindWindow $R1 "#32770" "" $HWNDPARENT
+    GetDlgItem $R1 $R1 1000
+    SendMessage $R1 ${WM_SETTEXT} 0 "STR:$R0"
 FunctionEnd
 
 Section "pikodane"
