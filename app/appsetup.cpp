@@ -191,10 +191,11 @@ void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const Q
 // is Japanese only. False, and Qt's texts stay English, when the catalog is missing.
 bool installQtJapanese()
 {
-    // "qt_ja" is the catalog of all of Qt's modules: on Debian a small file that pulls in
-    // qtbase_ja (qt6-translations-l10n), on Windows the one file windeployqt merges.
+    // qtbase_ja holds the texts of Qt's Core, Gui and Widgets, all the modules pikodane
+    // uses; qt_ja only names it and the catalogs of modules pikodane does not use, and
+    // QTranslator refuses qt_ja as a whole where one of those is missing.
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qt_ja"),
+    if (translator->load(QStringLiteral("qtbase_ja"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
         QCoreApplication::installTranslator(translator))
         return true;
@@ -236,12 +237,13 @@ void setupApplication()
         const QString folder =
             QDir::toNativeSeparators(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
         const QByteArray warning = terminalLines(
-            {QStringLiteral("Qt の日本語の訳（qt_ja.qm）が見つからないため、右クリックのメニュー"
-                            "などは英語で表示されます。"),
+            {QStringLiteral(
+                 "Qt の日本語の訳（qtbase_ja.qm）が見つからないため、右クリックのメニュー"
+                 "などは英語で表示されます。"),
              QStringLiteral("探したフォルダー：") + folder,
              QStringLiteral(
                  "Debian では、パッケージ qt6-translations-l10n をインストールしてください。")},
-            "Qt's Japanese catalog qt_ja.qm is missing; Qt's own texts stay English "
+            "Qt's Japanese catalog qtbase_ja.qm is missing; Qt's own texts stay English "
             "(Debian: install qt6-translations-l10n).");
         qWarning("%s", warning.chopped(1).constData());
     }

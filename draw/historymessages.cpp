@@ -43,6 +43,9 @@ QString reasonLine(const QString &reason, int systemError)
     return QStringLiteral("理由：%1（%2）。").arg(reason, systemErrorDetail(systemError));
 }
 
+constexpr const char16_t *fixedIt =
+    u"直せば、起動し直さなくても、次に「当たれ！！」を押したときに読み込みます。";
+
 // Why the file could not be opened or read, and what the user can do. %1 stands for the
 // file's name, %2 for its folder's. The reason has no final 。: the code may follow.
 struct OpenReason
@@ -63,6 +66,8 @@ struct OpenReason
     const char16_t *headline;
     const char16_t *reason;
     const char16_t *fix;
+    // The last line: the history is read afresh at every click.
+    const char16_t *closing = fixedIt;
 };
 
 constexpr const char16_t *cannotOpen = u"履歴ファイルを開けません。";
@@ -88,8 +93,7 @@ constexpr OpenReason openReasons[] = {
      u"%1 がファイルではなく、デバイスになっています",
      removeIt},
     {ReadProblem::SystemFile, u"履歴ファイルを読み込めません。",
-     u"%1 が、システムが中身を作る特殊なファイル（/proc の中のファイルなど）になっています",
-     removeIt},
+     u"%1 が、/proc の中のファイルのような特殊なファイルになっています", removeIt},
     {ReadProblem::NotAFolder, cannotOpen, u"%2 がフォルダーではなく、ファイルになっています",
      u"この %2 ファイルの名前を変えて、%2 フォルダーを作ってください。"},
     {ReadProblem::FolderNotSearchable, cannotOpen, u"フォルダーを開く権限がありません",
@@ -100,7 +104,8 @@ constexpr OpenReason openReasons[] = {
     {ReadProblem::BrokenLink, cannotOpen, u"シンボリックリンクの指す先にファイルがありません",
      fixLink},
     {ReadProblem::InUse, cannotOpen, u"ほかのプログラムがファイルを使用中です",
-     u"ファイルを開いているプログラム（Excel など）を閉じてください。"},
+     u"ファイルを開いているプログラム（Excel など）を閉じてください。",
+     u"閉じれば、起動し直さなくても、次に「当たれ！！」を押したときに読み込みます。"},
     {ReadProblem::ReadError, u"履歴ファイルを読み込む途中でエラーが起きました。",
      u"ディスクかネットワークの読み取りエラーです",
      u"ディスクやネットワークの接続を確かめてください。"},
@@ -124,56 +129,125 @@ const OpenReason &openReason(ReadProblem problem, FileType type)
         openReasons[std::size(openReasons) - 1]);
 }
 
-// The message of a missing history, per way of starting the program: the lines after
-// where it looked, which say where the working folder is. %1 stands for the history's
-// name, %2 for its folder's name and %3 for the Start-menu entry's working folder, which
-// stands on a line of its own; an entry that names it is left out where the system names
-// no such folder.
+// The message of a missing history, per place the program was started in: the lines after
+// where it looked, which say where the working folder is, or where to start the program
+// instead. %1 stands for the history's name, %2 for its folder's name, %3 for the Start-menu
+// entry's working folder and %4 for the history's folder in it, each on a line of its own;
+// an entry that names one of them is left out where the system names no such folder.
 enum class MissingCase
 {
-    Linux,
-    Windows,
-    WindowsProgramFolder, // the installed program was started in its own folder
+    LinuxHome,
+    LinuxElsewhere,
+    ZipProgramFolder,       // the zip's copy, started in its own folder (a double-click)
+    ZipElsewhere,           // the zip's copy, started in another folder
+    InstalledStartMenu,     // the installed copy, in the Start-menu entry's folder
+    InstalledElsewhere,     // the installed copy, started in another folder
+    InstalledProgramFolder, // the installed copy, started in its own folder
+    InstalledProgramFolderHistoryThere, // ... while the Start menu's folder has the history
+    WindowsFolderInstalled,             // started in the Windows folder
+    WindowsFolderZip,
 };
 
 struct MissingText
 {
     MissingCase missingCase;
     std::array<const char16_t *, 4> where; // unused entries are null
-    // Whether to ask for the file in the folder searched: not in the program's own folder.
+    // Whether to ask for the file in the folder searched, and to offer the sample: not
+    // where the user's history cannot be meant to be, and no sample where it would take the
+    // place of the history the user already has.
     bool putItThere;
+    bool offerSample;
 };
 
+constexpr const char16_t *readsFrom =
+    u"履歴ファイルは、作業フォルダーの中の %2 フォルダーから読み込みます。";
+constexpr const char16_t *desktopMenu =
+    u"デスクトップのメニューから起動したときは、ホームフォルダーが作業フォルダーです。";
+constexpr const char16_t *ownShortcut =
+    u"自分で作ったショートカットから起動したときは、そのプロパティの「作業フォルダー」です。";
+constexpr const char16_t *inProgramFolder =
+    u"pikodane.exe をインストール先のフォルダーから直接起動したため、そのフォルダーの中を"
+    u"探しました。";
+constexpr const char16_t *startFromMenu = u"スタートメニューの「pikodane」から起動してください。";
+constexpr const char16_t *inWindowsFolder =
+    u"作業フォルダーが Windows のフォルダーになっているため、その中を探しました。";
+constexpr const char16_t *checkShortcut =
+    u"ショートカットから起動したときは、そのプロパティの「作業フォルダー」を確かめてください。";
+
 constexpr MissingText missingTexts[] = {
-    {MissingCase::Linux,
-     {u"履歴ファイルは、作業フォルダーの中の %2 フォルダーから読み込みます。",
-      u"デスクトップのメニューから起動したときは、ホームフォルダーが作業フォルダーです。"},
+    {MissingCase::LinuxHome, {readsFrom, desktopMenu}, true, true},
+    {MissingCase::LinuxElsewhere,
+     {readsFrom, u"端末から起動したときは、端末でいまいるフォルダーが作業フォルダーです。",
+      desktopMenu},
+     true,
      true},
-    {MissingCase::Windows,
-     {u"履歴ファイルは、作業フォルダーの中の %2 フォルダーから読み込みます。",
+    {MissingCase::ZipProgramFolder,
+     {u"履歴ファイルは、pikodane.exe のあるフォルダーの中の %2 フォルダーから読み込みます。"},
+     true,
+     true},
+    {MissingCase::ZipElsewhere,
+     {readsFrom,
       u"pikodane.exe をダブルクリックしたときは、pikodane.exe のあるフォルダーが作業"
       u"フォルダーです。",
-      u"インストーラーで入れた pikodane をスタートメニューから起動したときは、次のフォルダーが"
-      u"作業フォルダーです。\n%3",
-      u"自分で作ったショートカットから起動したときは、そのプロパティの「作業フォルダー」"
-      u"です。"},
+      ownShortcut},
+     true,
      true},
-    {MissingCase::WindowsProgramFolder,
-     {u"pikodane.exe をインストール先のフォルダーから直接起動したため、そのフォルダーの中を"
-      u"探しました。",
-      u"スタートメニューの「pikodane」から起動してください。",
+    {MissingCase::InstalledStartMenu, {}, true, true},
+    {MissingCase::InstalledElsewhere,
+     {readsFrom,
+      u"スタートメニューの「pikodane」から起動したときは、次のフォルダーが作業フォルダー"
+      u"です。\n%3",
+      ownShortcut},
+     true,
+     true},
+    {MissingCase::InstalledProgramFolder,
+     {inProgramFolder, startFromMenu,
       u"スタートメニューから起動すると、次のフォルダーが作業フォルダーになります。\n%3",
       u"履歴ファイルは、この作業フォルダーの中の %2 フォルダーに置いてください。"},
+     false,
+     true},
+    {MissingCase::InstalledProgramFolderHistoryThere,
+     {inProgramFolder, u"履歴ファイルは、次のフォルダーにあります。\n%4", startFromMenu},
+     false,
+     false},
+    {MissingCase::WindowsFolderInstalled,
+     {inWindowsFolder, startFromMenu, checkShortcut},
+     false,
+     false},
+    {MissingCase::WindowsFolderZip,
+     {inWindowsFolder,
+      u"pikodane.exe のあるフォルダーを開いて、pikodane.exe をダブルクリックしてください。",
+      checkShortcut},
+     false,
      false},
 };
 
 MissingCase missingCaseOf(const StartPlace &place)
 {
     if (place.system == StartSystem::Linux)
-        return MissingCase::Linux;
-    return place.inInstalledProgramFolder && !place.startMenuFolder.isEmpty()
-               ? MissingCase::WindowsProgramFolder
-               : MissingCase::Windows;
+        return place.folder == StartFolder::Home ? MissingCase::LinuxHome
+                                                 : MissingCase::LinuxElsewhere;
+    if (place.folder == StartFolder::WindowsFolder)
+        return place.installed ? MissingCase::WindowsFolderInstalled
+                               : MissingCase::WindowsFolderZip;
+    if (!place.installed)
+        return place.folder == StartFolder::ProgramFolder ? MissingCase::ZipProgramFolder
+                                                          : MissingCase::ZipElsewhere;
+    // The installed copy: the Start menu's folder leads only where the system names one.
+    if (place.startMenuFolder.isEmpty())
+        return MissingCase::InstalledElsewhere;
+    switch (place.folder) {
+    case StartFolder::StartMenuFolder:
+        return MissingCase::InstalledStartMenu;
+    case StartFolder::ProgramFolder:
+        return place.historyInStartMenuFolder ? MissingCase::InstalledProgramFolderHistoryThere
+                                              : MissingCase::InstalledProgramFolder;
+    case StartFolder::Other:
+    case StartFolder::Home:
+    case StartFolder::WindowsFolder:
+        break;
+    }
+    return MissingCase::InstalledElsewhere;
 }
 
 const MissingText &missingText(MissingCase missingCase)
@@ -234,7 +308,7 @@ constexpr ErrorText errorTexts[] = {
      {writeHalfWidth, notAllowed}},
     {TextCase::Header,
      u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。",
-     {u"見出しの行（「本数字1」など）は書かないでください。", writeHalfWidth, notAllowed}},
+     {u"1\u00A0行目の見出しの行を削除してください。", writeHalfWidth, notAllowed}},
     {TextCase::Hidden,
      u"履歴ファイルの %1\u00A0行目の %3\u00A0列目に、目に見えない文字（%7）があります。",
      {u"その数字を消して、半角数字で書き直してください。"}},
@@ -340,19 +414,24 @@ QString missingHistoryMessage(const QString &path, const StartPlace &place, cons
     const QFileInfo info(shown);
     const QString fileName = info.fileName();
     const QString folderName = QFileInfo(info.path()).fileName();
+    // The Start menu's folder is a Windows path, with Windows's separators.
+    const QString startMenuHistoryFolder =
+        place.startMenuFolder.isEmpty() ? QString() : place.startMenuFolder + u'\\' + folderName;
     const MissingText &text = missingText(missingCaseOf(place));
     QStringList lines{fillIn(u"履歴ファイル %1 が見つかりません。", {fileName}),
                       QStringLiteral("探したフォルダー：") + QDir::toNativeSeparators(info.path())};
     for (const char16_t *where : text.where)
         if (where != nullptr &&
-            (!place.startMenuFolder.isEmpty() || !QStringView(where).contains(u"%3")))
-            lines << fillIn(where, {fileName, folderName, place.startMenuFolder});
+            (!place.startMenuFolder.isEmpty() ||
+             (!QStringView(where).contains(u"%3") && !QStringView(where).contains(u"%4"))))
+            lines << fillIn(where,
+                            {fileName, folderName, place.startMenuFolder, startMenuHistoryFolder});
     if (text.putItThere)
         lines << (folderMissing
-                      ? fillIn(u"%1 フォルダーを作り、その中に履歴ファイルを置いてください。",
-                               {folderName})
+                      ? QStringLiteral("探したフォルダーがまだないので、作ってから、"
+                                       "その中に履歴ファイルを置いてください。")
                       : QStringLiteral("探したフォルダーに履歴ファイルを置いてください。"));
-    if (!sample.isEmpty())
+    if (text.offerSample && !sample.isEmpty())
         lines << QStringLiteral("初めてのときは、次の見本の履歴をコピーできます。")
               << QStringLiteral("見本の履歴：") + sample;
     // The history is read at every click; the program's own folder is left for the Start menu.
@@ -372,15 +451,14 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
     const QString fileName = info.fileName();
     const QString folderName = QFileInfo(info.path()).fileName();
     const QString fileLine = QStringLiteral("ファイル：") + shown;
-    // The history is read afresh at every click.
-    const QString again = QStringLiteral(
-        "直せば、起動し直さなくても、次に「当たれ！！」を押したときに読み込みます。");
-    const auto compose = [&](const QString &cause, const QStringList &more) {
-        return QStringList{cause, fileLine}.join(u'\n') + u'\n' + more.join(u'\n') + u'\n' + again;
+    const auto compose = [&](const QString &cause, const QStringList &more,
+                             const char16_t *closing = fixedIt) {
+        return QStringList{cause, fileLine}.join(u'\n') + u'\n' + more.join(u'\n') + u'\n' +
+               QString::fromUtf16(closing);
     };
     switch (error.kind) {
     case HistoryErrorKind::Missing:
-        return missingHistoryMessage(path, startPlace(), sampleHistoryPath(),
+        return missingHistoryMessage(path, startPlace(path), sampleHistoryPath(),
                                      !QFileInfo(info.path()).isDir());
     case HistoryErrorKind::CannotOpen:
     case HistoryErrorKind::ReadFailed: {
@@ -390,7 +468,8 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
         return compose(
             QString::fromUtf16(reason.headline),
             {reasonLine(fillIn(reason.reason, {fileName, folderName}), error.systemError),
-             fillIn(reason.fix, {fileName, folderName})});
+             fillIn(reason.fix, {fileName, folderName})},
+            reason.closing);
     }
     default:
         break;

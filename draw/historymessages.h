@@ -16,9 +16,10 @@ struct StartPlace;
 [[nodiscard]] QString historyErrorMessage(const HistoryError &error, const QString &path);
 
 // The message of a history missing at `path`, for a program started as `place` says: where
-// it looked, how the system's ways of starting it set the working folder, and where the
-// sample history `sample` lies (empty: none). `folderMissing`: the history's folder itself
-// is missing too. historyErrorMessage gives this with the running system's facts.
+// it looked, what that place means (or where to start the program instead), and, where the
+// history belongs there, where the sample history `sample` lies (empty: none).
+// `folderMissing`: the history's folder itself is missing too. historyErrorMessage gives
+// this with the running system's facts.
 [[nodiscard]] QString missingHistoryMessage(const QString &path, const StartPlace &place,
                                             const QString &sample, bool folderMissing);
 

@@ -95,19 +95,22 @@ constexpr UnsavableText unsavableTexts[] = {
 
 // What the user can do about the failure, per problem. %1 stands for the log's name, %2
 // for what the path names instead of a file and %3 for where the program saves when the
-// system's menu starts it; no cause: the step's. The reason has no final 。: the code may follow.
+// system's menu starts it (a line of its own, left out where it does not apply); no cause:
+// the step's. The reason has no final 。: the code may follow.
 struct ProblemText
 {
     struct Case
     {
         AppendProblem problem;
-        bool folder = false; // NotAFile: a folder, or anything else that is not a file
+        bool folder = false;    // NotAFile: a folder, or anything else that is not a file
+        bool zipFolder = false; // the zip's copy, working in its own folder (Windows)
         // The rows name most cases by their problem alone.
         // cppcheck-suppress noExplicitConstructor
         // NOLINTNEXTLINE(google-explicit-constructor)
-        constexpr Case(AppendProblem p, bool isFolder = false)
+        constexpr Case(AppendProblem p, bool isFolder = false, bool inZipFolder = false)
             : problem(p)
             , folder(isFolder)
+            , zipFolder(inZipFolder)
         {
         }
     } key;
@@ -143,6 +146,14 @@ constexpr ProblemText problemTexts[] = {
      u"でした。",
      u"%1 を置くフォルダーに、ファイルを作る権限がありません",
      u"このフォルダーに書き込みの権限を与えてから、もう一度保存してください。"},
+    // The zip's folder where Windows lets no user write (under Program Files): a folder of
+    // the user's own is where it works.
+    {{AppendProblem::FolderNotWritable, false, true},
+     u"保存先のフォルダーに書き込む権限がないため、保存できません"
+     u"でした。",
+     u"%1 を置くフォルダーに、ファイルを作る権限がありません",
+     u"pikodane のフォルダーごと、ドキュメントなど書き込めるフォルダーに移して、そこから "
+     u"pikodane を起動し直してください。"},
     {AppendProblem::ReadOnlyAttribute,
      u"ログファイルが読み取り専用になっているため、保存できません"
      u"でした。",
@@ -168,8 +179,8 @@ constexpr ProblemText problemTexts[] = {
      u"%1 に読み書きの権限を与えてから、もう一度保存してください。"},
     {AppendProblem::ReadOnly, u"保存先のドライブが読み取り専用のため、保存できませんでした。",
      u"ドライブが読み取り専用になっています",
-     u"このフォルダーを書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーし、"
-     u"コピーしたフォルダーから pikodane を起動し直してください。\n%3"},
+     u"作業フォルダーを、書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーしてください。\n"
+     u"コピーしたフォルダーから pikodane を起動し直すと、そこに保存します。\n%3"},
     {AppendProblem::DiskFull, u"ディスクの空き容量が足りないため、保存できませんでした。",
      u"ディスクに空きがありません", u"ディスクの空きを作ってから、もう一度保存してください。"},
     {AppendProblem::TooLarge,
@@ -180,6 +191,12 @@ constexpr ProblemText problemTexts[] = {
     {AppendProblem::InUse,
      u"ログファイルがほかのプログラムで使用されているため、保存できません"
      u"でした。",
+     u"ほかのプログラムが %1 を使用中です",
+     u"%1 を開いているプログラム（Excel など）を閉じてから、もう一度保存してください。"},
+    // Another save's lock ends by itself.
+    {AppendProblem::Locked,
+     u"ログファイルがほかのプログラムで使用されているため、保存できません"
+     u"でした。",
      u"ほかのプログラムが %1 を使用中です", u"しばらく待ってから、もう一度保存してください。"},
     // Any other problem: the system's code is all the program knows, and the first
     // sentence names the step that failed.
@@ -187,7 +204,8 @@ constexpr ProblemText problemTexts[] = {
      u"原因を取り除いてから、もう一度保存してください。"},
 };
 
-// Where the program saves when it is started from the system's menu, per system.
+// Where the program saves when it is started from the system's menu, per system: an
+// alternative to a folder that cannot be written.
 struct MenuFolderText
 {
     StartSystem system;
@@ -196,29 +214,43 @@ struct MenuFolderText
 
 constexpr MenuFolderText menuFolderTexts[] = {
     {StartSystem::Linux,
-     u"デスクトップのメニューから起動したときは、ホームフォルダーに保存します。"},
+     u"または、デスクトップのメニューから起動すれば、ホームフォルダーに保存します。"},
     {StartSystem::Windows,
-     u"スタートメニューから起動したときは、ドキュメントの「pikodane」フォルダーに"
+     u"または、スタートメニューから起動すれば、ドキュメントの「pikodane」フォルダーに"
      u"保存します。"},
 };
 
-QString menuFolderText(StartSystem system)
+// Empty where the program was started there already, or where this copy has no menu entry
+// (the zip's copy on Windows).
+QString menuFolderText(const StartPlace &place)
 {
+    const bool startedThere = place.folder == StartFolder::Home ||
+                              (place.installed && place.folder == StartFolder::StartMenuFolder);
+    if (startedThere || (place.system == StartSystem::Windows && !place.installed))
+        return {};
     const MenuFolderText &row = rowOf(
-        menuFolderTexts, [system](const MenuFolderText &text) { return text.system == system; },
+        menuFolderTexts,
+        [&place](const MenuFolderText &text) { return text.system == place.system; },
         menuFolderTexts[0]);
     return QString::fromUtf16(row.sentence);
 }
 
-const ProblemText &problemText(AppendProblem problem, FileType type)
+const ProblemText &problemText(AppendProblem problem, FileType type, const StartPlace &place)
 {
     const bool folder = problem == AppendProblem::NotAFile && type == FileType::Folder;
-    return rowOf(
-        problemTexts,
-        [problem, folder](const ProblemText &text) {
-            return text.key.problem == problem && text.key.folder == folder;
-        },
-        problemTexts[std::size(problemTexts) - 1]);
+    const bool zipFolder = place.system == StartSystem::Windows && !place.installed &&
+                           place.folder == StartFolder::ProgramFolder;
+    const auto matches = [problem, folder](bool zip) {
+        return [problem, folder, zip](const ProblemText &text) {
+            return text.key.problem == problem && text.key.folder == folder &&
+                   text.key.zipFolder == zip;
+        };
+    };
+    const ProblemText &general =
+        rowOf(problemTexts, matches(false), problemTexts[std::size(problemTexts) - 1]);
+    if (!zipFolder)
+        return general;
+    return rowOf(problemTexts, matches(true), general);
 }
 
 const UnsavableText &unsavableText(Unsavable kind)
@@ -300,17 +332,17 @@ QString converterMissingMessage()
 
 QString appendFailureMessage(const AppendFailure &failure, const QString &logPath)
 {
-    return appendFailureMessage(failure, logPath, startPlace().system);
+    return appendFailureMessage(failure, logPath, startPlace());
 }
 
 QString appendFailureMessage(const AppendFailure &failure, const QString &logPath,
-                             StartSystem system)
+                             const StartPlace &place)
 {
     const QString shown = shownPath(logPath);
     const QString name = QFileInfo(logPath).fileName();
-    const ProblemText &text = problemText(failure.problem, failure.type);
+    const ProblemText &text = problemText(failure.problem, failure.type, place);
     const QString kind = kindText(failure.type);
-    const QString menuFolder = menuFolderText(system);
+    const QString menuFolder = menuFolderText(place);
 
     QStringList lines;
     lines << (text.cause != nullptr ? QString::fromUtf16(text.cause) : otherCause(failure.step));
@@ -334,10 +366,13 @@ QString appendFailureMessage(const AppendFailure &failure, const QString &logPat
                                 "（%1）。")
                      .arg(systemErrorDetail(failure.removeError))
               << QStringLiteral("中身は空なので、そのままでもかまいません。");
-    } else {
+    } else if (failure.fileExisted) {
         lines << QStringLiteral("ログファイルは変更されていません。");
     }
-    lines << fillIn(text.fix, {name, kind, menuFolder});
+    QString fix = fillIn(text.fix, {name, kind, menuFolder});
+    if (fix.endsWith(u'\n'))
+        fix.chop(1); // the menu's line, where it does not apply
+    lines << fix;
     return lines.join(u'\n');
 }
 

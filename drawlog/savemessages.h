@@ -14,7 +14,7 @@
 namespace pikodane {
 
 struct AppendFailure;
-enum class StartSystem;
+struct StartPlace;
 
 // The one text the window's description fixes: nothing has been drawn.
 [[nodiscard]] QString nothingDrawnMessage();
@@ -30,8 +30,9 @@ enum class StartSystem;
 
 // The append to the log at `logPath` failed; the path is shown as shownPath gives it.
 [[nodiscard]] QString appendFailureMessage(const AppendFailure &failure, const QString &logPath);
-// The same, as `system` says it: where its menu starts the program, for a read-only drive.
+// The same, for a program started as `place` says: where its system's menu would save
+// instead, and where the zip's copy on Windows works in its own folder.
 [[nodiscard]] QString appendFailureMessage(const AppendFailure &failure, const QString &logPath,
-                                           StartSystem system);
+                                           const StartPlace &place);
 
 } // namespace pikodane

@@ -10,6 +10,8 @@
 #include "systemerror_sort.h"
 #include "systemfile.h"
 
+#include <QFileInfo>
+
 #include <chrono>
 #include <thread>
 
@@ -40,7 +42,7 @@ AppendFailure lockStayedTaken()
 {
     AppendFailure f;
     f.step = AppendStep::Lock;
-    f.problem = AppendProblem::InUse;
+    f.problem = AppendProblem::Locked;
     return f;
 }
 
@@ -55,8 +57,11 @@ std::optional<AppendFailure> openAndLock(const QString &path, sys::File &log, bo
         Clock::now() + std::chrono::milliseconds(lockWaitMilliseconds);
     for (;;) {
         FileType type = FileType::Other;
-        if (const int error = log.openForAppending(path, type, created))
-            return failure(AppendStep::Open, error, path);
+        if (const int error = log.openForAppending(path, type, created)) {
+            AppendFailure f = failure(AppendStep::Open, error, path);
+            f.fileExisted = QFileInfo::exists(path);
+            return f;
+        }
         if (type != FileType::Regular)
             return notRegular(type);
         for (;;) {
@@ -107,6 +112,7 @@ std::optional<AppendFailure> appendToFile(const QString &path, QByteArrayView by
     bool attempted = false;
     bool reserved = false;
     const auto failed = [&](AppendFailure f) {
+        f.fileExisted = !created;
         if (reserved && !attempted)
             log.unreserve(size);
         if (attempted) {

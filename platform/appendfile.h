@@ -35,6 +35,9 @@ struct AppendFailure
     // removeError says why it could not be removed.
     bool leftEmptyFile = false;
     int removeError = 0;
+    // False when there was no file before the append; then there is none after it either,
+    // unless leftEmptyFile.
+    bool fileExisted = true;
 };
 
 // How long an append waits for another program's append to the same file to end.

@@ -42,7 +42,8 @@ enum class AppendProblem
     ReadOnly,          // a read-only file system or medium
     DiskFull,          // no space left (or over quota)
     TooLarge,          // the file would pass the size limit of the process or file system
-    InUse,             // another program holds it locked for longer than a save takes
+    InUse,             // another program holds it open and does not share it (Excel)
+    Locked,            // another save holds it locked for longer than a save takes
 };
 
 // What stopped the reading, sorted into the cases the user can do something about.

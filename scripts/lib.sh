@@ -29,11 +29,30 @@ PIKODANE_CHECK_PACKAGES=("${PIKODANE_FUZZ_PACKAGES[@]}" clang-tidy cppcheck libb
     libxcb1-dev clang-format)
 # The Windows build of scripts/windows: the cross compiler, Qt's sources and host tools
 # (apt-get source unpacks with dpkg-source), Wine on a virtual X display for the tests,
-# NSIS and zip for the installer and the zip, Qt's Japanese catalogs for both.
+# NSIS and zip for the installer and the zip, Qt's Japanese catalog for both.
 PIKODANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev perl wine64
     xvfb xauth nsis zip qt6-translations-l10n)
 
 say() { printf 'pikodane: %s\n' "$*" >&2; }
+
+# Whether the user reads Japanese, as the program decides it: the locale for messages, as
+# POSIX picks it (LC_ALL, then LC_MESSAGES, then LANG), is Japanese.
+japanese_locale() {
+    local name
+    for name in LC_ALL LC_MESSAGES LANG; do
+        [ -n "${!name:-}" ] || continue
+        case ${!name} in ja*) return 0 ;; *) return 1 ;; esac
+    done
+    return 1
+}
+
+# tell JAPANESE ENGLISH: a notice for whoever starts the program with scripts/run, as the
+# program gives its own: in Japanese, and where the locale is not Japanese, in English too,
+# for a terminal that may not show Japanese.
+tell() {
+    say "$1"
+    japanese_locale || say "$2"
+}
 
 # Installs, through apt-get, those of the given Debian packages that are not installed yet.
 ensure_packages() {
@@ -45,10 +64,14 @@ ensure_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
     if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null || { say "root or sudo is needed to install: ${missing[*]}"; return 1; }
+        command -v sudo >/dev/null || {
+            tell "パッケージを入れるには root の権限か sudo が必要です：${missing[*]}" \
+                "root or sudo is needed to install: ${missing[*]}"
+            return 1
+        }
         sudo=(sudo)
     fi
-    say "installing ${missing[*]}"
+    tell "次のパッケージをインストールします：${missing[*]}" "installing ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
         "${missing[@]}" >/dev/null

@@ -10,11 +10,12 @@
 # plugin, and no plugins at all. There it must say which plugin is missing, name the
 # package where it can, and pass on Qt's own lines after its notice. Last, the real
 # program without Qt's Japanese catalog: it warns in Japanese (and in English outside a
-# Japanese locale).
+# Japanese locale); and with qtbase_ja.qm alone, as the Windows zip ships it: it does not.
 set -euo pipefail
 
 program=$1
-plugins=$2 # Qt's plugin folder
+plugins=$2      # Qt's plugin folder
+translations=$3 # Qt's translations folder
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -127,7 +128,7 @@ for locale in ja_JP.UTF-8 C.UTF-8; do
         >"$work/out" 2>&1 </dev/null || true
     english=$(grep -c "^pikodane: Qt's Japanese catalog" "$work/out" || true)
     case $locale in ja*) wanted=0 ;; *) wanted=1 ;; esac
-    if ! grep -q '^pikodane: Qt の日本語の訳（qt_ja.qm）が見つからないため' "$work/out" ||
+    if ! grep -q '^pikodane: Qt の日本語の訳（qtbase_ja.qm）が見つからないため' "$work/out" ||
         ! grep -q "^pikodane: 探したフォルダー：$work/none\$" "$work/out" ||
         [ "$english" -ne "$wanted" ]; then
         echo "FAIL: no catalog under $locale:"
@@ -137,5 +138,18 @@ for locale in ja_JP.UTF-8 C.UTF-8; do
         echo "no catalog under $locale: $(grep -m1 '日本語の訳' "$work/out")"
     fi
 done
+# Qt's own catalog alone, as the zip and the installer ship it: no warning.
+mkdir "$work/qtbase"
+cp "$translations/qtbase_ja.qm" "$work/qtbase/"
+printf '[Paths]\nPlugins=%s\nTranslations=%s\n' "$plugins" "$work/qtbase" >"$work/copy/qt.conf"
+(cd "$work" && LANG=ja_JP.UTF-8 LC_ALL="" QT_QPA_PLATFORM=offscreen timeout 3 "$work/copy/pikodane") \
+    >"$work/out" 2>&1 </dev/null || true
+if grep -q '日本語の訳' "$work/out"; then
+    echo "FAIL: qtbase_ja.qm alone is not enough:"
+    sed 's/^/    /' "$work/out"
+    failures=$((failures + 1))
+else
+    echo "qtbase_ja.qm alone: no warning"
+fi
 [ ! -e "$work/seve.txt" ] || { echo "FAIL: a log was written"; failures=$((failures + 1)); }
 [ "$failures" -eq 0 ]

@@ -54,7 +54,7 @@ bool hasJapanese(const QString &text)
 // Where Qt's own Japanese texts live; empty when they are not installed.
 QString qtCatalog()
 {
-    const QString path = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qt_ja.qm"_s;
+    const QString path = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_ja.qm"_s;
     return QFile::exists(path) ? path : QString();
 }
 
@@ -468,7 +468,8 @@ void FrmmainTest::qtTextsAreJapanese()
     // (the tests run under C.UTF-8).
     const QString catalog = qtCatalog();
     if (catalog.isEmpty())
-        QSKIP("Qt's Japanese catalog qt_ja.qm is not installed (Debian: qt6-translations-l10n)");
+        QSKIP(
+            "Qt's Japanese catalog qtbase_ja.qm is not installed (Debian: qt6-translations-l10n)");
 
     const auto window = showFreshWindow();
     const std::unique_ptr<QMenu> menu(

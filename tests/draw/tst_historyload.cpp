@@ -28,7 +28,7 @@ using namespace pikodane::test;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(pikodane::HistoryError)
-Q_DECLARE_METATYPE(pikodane::StartSystem)
+Q_DECLARE_METATYPE(pikodane::StartPlace)
 
 namespace {
 
@@ -563,9 +563,7 @@ void TestHistoryLoad::hiddenCharacters()
 
 void TestHistoryLoad::missingHistory_data()
 {
-    QTest::addColumn<StartSystem>("system");
-    QTest::addColumn<bool>("inProgramFolder");    // Windows: the installed program's own folder
-    QTest::addColumn<QString>("startMenuFolder"); // Windows: empty where no documents folder
+    QTest::addColumn<StartPlace>("place");
     QTest::addColumn<QString>("sample");
     QTest::addColumn<bool>("folderMissing");
     // {folder} stands for the folder searched, in full.
@@ -573,80 +571,138 @@ void TestHistoryLoad::missingHistory_data()
 
     const QString head = u"履歴ファイル zenhonsuji.csv が見つかりません。\n"
                          u"探したフォルダー：{folder}\n"_s;
-    const QString onLinux =
-        u"履歴ファイルは、作業フォルダーの中の data フォルダーから読み込みます。\n"
-        u"デスクトップのメニューから起動したときは、ホームフォルダーが作業"
-        u"フォルダーです。\n"_s;
-    const QString onWindows =
-        u"履歴ファイルは、作業フォルダーの中の data フォルダーから読み込みます。\n"
+    const QString readsFrom =
+        u"履歴ファイルは、作業フォルダーの中の data フォルダーから読み込みます。\n"_s;
+    const QString desktopMenu =
+        u"デスクトップのメニューから起動したときは、ホームフォルダーが作業フォルダーです。\n"_s;
+    const QString terminal =
+        u"端末から起動したときは、端末でいまいるフォルダーが作業フォルダーです。\n"_s;
+    const QString doubleClick =
         u"pikodane.exe をダブルクリックしたときは、pikodane.exe のあるフォルダーが作業"
-        u"フォルダーです。\n"
-        u"インストーラーで入れた pikodane をスタートメニューから起動したときは、次のフォルダーが"
-        u"作業フォルダーです。\n"
-        u"C:\\Users\\山田\\Documents\\pikodane\n"
+        u"フォルダーです。\n"_s;
+    const QString ownShortcut =
         u"自分で作ったショートカットから起動したときは、そのプロパティの「作業フォルダー」"
         u"です。\n"_s;
     const QString putHere = u"探したフォルダーに履歴ファイルを置いてください。\n"_s;
-    const QString makeFolder = u"data フォルダーを作り、その中に履歴ファイルを置いてください。\n"_s;
+    const QString makeFolder = u"探したフォルダーがまだないので、作ってから、その中に履歴ファイルを"
+                               u"置いてください。\n"_s;
     const QString end =
         u"置けば、起動し直さなくても、次に「当たれ！！」を押したときに読み込みます。"_s;
     const QString linuxSample = u"/usr/share/pikodane/zenhonsuji.csv"_s;
-    const QString windowsSample = u"C:\\Users\\山田\\pikodane-1.0.0\\example\\zenhonsuji.csv"_s;
+    const QString zipSample = u"C:\\Users\\山田\\pikodane-1.0.0\\example\\zenhonsuji.csv"_s;
+    const QString programFolder = u"C:\\Users\\山田\\AppData\\Local\\Programs\\pikodane"_s;
+    const QString installedSample = programFolder + u"\\example\\zenhonsuji.csv"_s;
     const auto sampleLines = [](const QString &sample) {
         return u"初めてのときは、次の見本の履歴をコピーできます。\n見本の履歴："_s + sample + u'\n';
     };
 
-    using S = StartSystem;
+    using F = StartFolder;
     const QString documents = u"C:\\Users\\山田\\Documents\\pikodane"_s;
-    QTest::newRow("Linux") << S::Linux << false << QString() << QString() << false
-                           << head + onLinux + putHere + end;
-    QTest::newRow("Linux, installed sample")
-        << S::Linux << false << QString() << linuxSample << false
-        << head + onLinux + putHere + sampleLines(linuxSample) + end;
-    QTest::newRow("Linux, no data folder")
-        << S::Linux << false << QString() << linuxSample << true
-        << head + onLinux + makeFolder + sampleLines(linuxSample) + end;
-    QTest::newRow("Windows") << S::Windows << false << documents << windowsSample << false
-                             << head + onWindows + putHere + sampleLines(windowsSample) + end;
-    QTest::newRow("Windows, no data folder")
-        << S::Windows << false << documents << windowsSample << true
-        << head + onWindows + makeFolder + sampleLines(windowsSample) + end;
+    const auto onLinux = [](F folder) {
+        return StartPlace{StartSystem::Linux, folder, false, {}, false};
+    };
+    const auto onWindows = [&documents](F folder, bool installed, bool historyThere = false) {
+        return StartPlace{StartSystem::Windows, folder, installed, documents, historyThere};
+    };
+
+    // Linux: the desktop menu starts the program in the home folder, a terminal where it is.
+    QTest::newRow("Linux, home folder")
+        << onLinux(F::Home) << QString() << false << head + readsFrom + desktopMenu + putHere + end;
+    QTest::newRow("Linux, home folder, installed sample")
+        << onLinux(F::Home) << linuxSample << false
+        << head + readsFrom + desktopMenu + putHere + sampleLines(linuxSample) + end;
+    QTest::newRow("Linux, home folder, no data folder")
+        << onLinux(F::Home) << linuxSample << true
+        << head + readsFrom + desktopMenu + makeFolder + sampleLines(linuxSample) + end;
+    QTest::newRow("Linux, a terminal's folder")
+        << onLinux(F::Other) << linuxSample << false
+        << head + readsFrom + terminal + desktopMenu + putHere + sampleLines(linuxSample) + end;
+
+    // The zip's copy has no Start-menu entry: no word of the installer's folder.
+    QTest::newRow("zip, double-clicked")
+        << onWindows(F::ProgramFolder, false) << zipSample << false
+        << head +
+               u"履歴ファイルは、pikodane.exe のあるフォルダーの中の data フォルダーから"
+               u"読み込みます。\n"_s +
+               putHere + sampleLines(zipSample) + end;
+    QTest::newRow("zip, double-clicked, no data folder")
+        << onWindows(F::ProgramFolder, false) << zipSample << true
+        << head +
+               u"履歴ファイルは、pikodane.exe のあるフォルダーの中の data フォルダーから"
+               u"読み込みます。\n"_s +
+               makeFolder + sampleLines(zipSample) + end;
+    QTest::newRow("zip, another folder")
+        << onWindows(F::Other, false) << zipSample << false
+        << head + readsFrom + doubleClick + ownShortcut + putHere + sampleLines(zipSample) + end;
+    // A folder of the zip's copy that happens to be the Start menu's is just another folder.
+    QTest::newRow("zip, in ドキュメント\\pikodane")
+        << onWindows(F::StartMenuFolder, false) << zipSample << false
+        << head + readsFrom + doubleClick + ownShortcut + putHere + sampleLines(zipSample) + end;
+
+    // The installed copy, from its Start-menu entry: the folder searched is the one to use.
+    QTest::newRow("installed, Start menu")
+        << onWindows(F::StartMenuFolder, true) << installedSample << false
+        << head + putHere + sampleLines(installedSample) + end;
+    QTest::newRow("installed, Start menu, no data folder")
+        << onWindows(F::StartMenuFolder, true) << installedSample << true
+        << head + makeFolder + sampleLines(installedSample) + end;
+    const QString startMenuIs =
+        u"スタートメニューの「pikodane」から起動したときは、次のフォルダーが作業フォルダーです。\n"
+        u"C:\\Users\\山田\\Documents\\pikodane\n"_s;
+    QTest::newRow("installed, another folder")
+        << onWindows(F::Other, true) << installedSample << false
+        << head + readsFrom + startMenuIs + ownShortcut + putHere + sampleLines(installedSample) +
+               end;
     // No documents folder known: no Start-menu folder to name, and no line left empty.
-    QTest::newRow("Windows, no documents folder")
-        << S::Windows << false << QString() << windowsSample << false
-        << head +
-               u"履歴ファイルは、作業フォルダーの中の data フォルダーから読み込みます。\n"
-               u"pikodane.exe をダブルクリックしたときは、pikodane.exe のあるフォルダーが作業"
-               u"フォルダーです。\n"
-               u"自分で作ったショートカットから起動したときは、そのプロパティの「作業フォルダー」"
-               u"です。\n"_s +
-               putHere + sampleLines(windowsSample) + end;
+    QTest::newRow("installed, another folder, no documents folder")
+        << StartPlace{StartSystem::Windows, F::Other, true, {}, false} << installedSample << false
+        << head + readsFrom + ownShortcut + putHere + sampleLines(installedSample) + end;
+
     // Double-clicked in the folder it was installed into: lead to the Start menu, never ask
-    // for the history in the program's folder.
-    const QString programFolder = u"C:\\Users\\山田\\AppData\\Local\\Programs\\pikodane"_s;
-    const QString installedSample = programFolder + u"\\example\\zenhonsuji.csv"_s;
-    QTest::newRow("Windows, the installed program's folder")
-        << S::Windows << true << documents << installedSample << true
-        << head +
-               u"pikodane.exe をインストール先のフォルダーから直接起動したため、そのフォルダーの"
-               u"中を探しました。\n"
-               u"スタートメニューの「pikodane」から起動してください。\n"
+    // for the history in the program's folder, and offer the sample only where it cannot
+    // take the place of the user's own history.
+    const QString inProgramFolder =
+        u"pikodane.exe をインストール先のフォルダーから直接起動したため、そのフォルダーの"
+        u"中を探しました。\n"_s;
+    const QString startThere = u"スタートメニューの「pikodane」から起動してください。\n"_s;
+    QTest::newRow("installed, its own folder")
+        << onWindows(F::ProgramFolder, true) << installedSample << true
+        << head + inProgramFolder + startThere +
                u"スタートメニューから起動すると、次のフォルダーが作業フォルダーになります。\n"
                u"C:\\Users\\山田\\Documents\\pikodane\n"
                u"履歴ファイルは、この作業フォルダーの中の data フォルダーに置いてください。\n"_s +
                sampleLines(installedSample).chopped(1);
+    QTest::newRow("installed, its own folder, history in ドキュメント\\pikodane")
+        << onWindows(F::ProgramFolder, true, true) << installedSample << true
+        << head + inProgramFolder +
+               u"履歴ファイルは、次のフォルダーにあります。\n"
+               u"C:\\Users\\山田\\Documents\\pikodane\\data\n"_s +
+               startThere.chopped(1);
+
+    // Started in the Windows folder, where the history cannot be meant to be.
+    const QString inWindowsFolder =
+        u"作業フォルダーが Windows のフォルダーになっているため、その中を探しました。\n"_s;
+    const QString checkShortcut =
+        u"ショートカットから起動したときは、そのプロパティの「作業フォルダー」を確かめて"
+        u"ください。"_s;
+    QTest::newRow("installed, the Windows folder")
+        << onWindows(F::WindowsFolder, true, true) << installedSample << false
+        << head + inWindowsFolder + startThere + checkShortcut;
+    QTest::newRow("zip, the Windows folder")
+        << onWindows(F::WindowsFolder, false) << zipSample << true
+        << head + inWindowsFolder +
+               u"pikodane.exe のあるフォルダーを開いて、pikodane.exe をダブルクリックして"
+               u"ください。\n"_s +
+               checkShortcut;
 }
 
 void TestHistoryLoad::missingHistory()
 {
-    QFETCH(StartSystem, system);
-    QFETCH(bool, inProgramFolder);
-    QFETCH(QString, startMenuFolder);
+    QFETCH(StartPlace, place);
     QFETCH(QString, sample);
     QFETCH(bool, folderMissing);
     QFETCH(QString, expected);
 
-    const StartPlace place{system, startMenuFolder, inProgramFolder};
     // A folder name with placeholders must come through as it is.
     const QString path = QDir::current().filePath(u"%2 履歴 %3/data/zenhonsuji.csv"_s);
     QCOMPARE(missingHistoryMessage(path, place, sample, folderMissing),
@@ -676,9 +732,9 @@ void TestHistoryLoad::missingHistoryOnThisSystem()
     QVERIFY(error);
     QCOMPARE(error->kind, HistoryErrorKind::Missing);
     const QString message = historyErrorMessage(*error, historyPath);
-    QCOMPARE(message,
-             missingHistoryMessage(historyPath, startPlace(), sampleHistoryPath(), !makeFolder));
-    QCOMPARE(message.contains(u"data フォルダーを作り"_s), !makeFolder);
+    QCOMPARE(message, missingHistoryMessage(historyPath, startPlace(historyPath),
+                                            sampleHistoryPath(), !makeFolder));
+    QCOMPARE(message.contains(u"探したフォルダーがまだない"_s), !makeFolder);
 #ifdef Q_OS_WIN
     QVERIFY(!message.contains(u"デスクトップのメニュー"_s));
 #else
@@ -732,13 +788,14 @@ void TestHistoryLoad::messages_data()
     const QString fixLink = u"リンクが実際の履歴ファイルを指すように直してください。\n"_s;
     const auto opening = [&](P problem, int code, const QString &reason, const QString &action,
                              const QString &headline = u"履歴ファイルを開けません。"_s,
-                             FileType type = FileType::Regular) {
+                             FileType type = FileType::Regular,
+                             const QString &closing = QString()) {
         HistoryError error{K::CannotOpen, 0, {}, 0};
         error.problem = problem;
         error.fileType = type;
         error.systemError = code;
-        return std::pair{error,
-                         headline + u"\nファイル：{file}\n理由："_s + reason + action + again};
+        return std::pair{error, headline + u"\nファイル：{file}\n理由："_s + reason + action +
+                                    (closing.isEmpty() ? again : closing)};
     };
     const auto row = [](const char *name, const std::pair<HistoryError, QString> &test) {
         QTest::newRow(name) << test.first << test.second;
@@ -761,8 +818,8 @@ void TestHistoryLoad::messages_data()
                 removeIt, u"履歴ファイルを開けません。"_s, FileType::Device));
     row("a file the system makes up",
         opening(P::SystemFile, EIO,
-                u"zenhonsuji.csv が、システムが中身を作る特殊なファイル（/proc の中のファイル"
-                u"など）になっています（{detail}）。\n"_s,
+                u"zenhonsuji.csv が、/proc の中のファイルのような特殊なファイルになっています"
+                u"（{detail}）。\n"_s,
                 removeIt, u"履歴ファイルを読み込めません。"_s));
     row("data is a file",
         opening(P::NotAFolder, ENOTDIR,
@@ -781,8 +838,12 @@ void TestHistoryLoad::messages_data()
                                u"シンボリックリンクの指す先にファイルがありません"
                                u"（{detail}）。\n"_s,
                                fixLink));
+    // Nothing to fix there: the other program is closed.
     row("in use", opening(P::InUse, 0, u"ほかのプログラムがファイルを使用中です。\n"_s,
-                          u"ファイルを開いているプログラム（Excel など）を閉じてください。\n"_s));
+                          u"ファイルを開いているプログラム（Excel など）を閉じてください。\n"_s,
+                          u"履歴ファイルを開けません。"_s, FileType::Regular,
+                          u"閉じれば、起動し直さなくても、次に「当たれ！！」を押したときに"
+                          u"読み込みます。"_s));
     row("other",
         opening(P::Other, ENOMEM, u"予期しないエラーでファイルを開けませんでした（{detail}）。\n"_s,
                 u"原因を取り除いてください。\n"_s));
@@ -822,9 +883,8 @@ void TestHistoryLoad::messages_data()
         << notAnInteger.arg(u"1,048,578"_s, u"x"_s, QString());
     // A header line, as spreadsheets write one, is told apart from a mistyped number.
     QTest::newRow("header") << HistoryError{K::NotAnInteger, 1, u"本数字1"_s, 2}
-                            << notAnInteger.arg(
-                                   u"1"_s, u"本数字1"_s,
-                                   u"見出しの行（「本数字1」など）は書かないでください。\n"_s);
+                            << notAnInteger.arg(u"1"_s, u"本数字1"_s,
+                                                u"1\u00A0行目の見出しの行を削除してください。\n"_s);
     QTest::newRow("full-width digit in line 1") << HistoryError{K::NotAnInteger, 1, u"１"_s, 1}
                                                 << notAnInteger.arg(u"1"_s, u"１"_s, QString());
     const QString hidden =

@@ -48,6 +48,7 @@ const QByteArray olderLines = QByteArray("\x93\xfa\x95\x74\x81\x46"
                                          "1,2,3,4,5,6,\r\n");
 
 const QString unchanged = QStringLiteral("ログファイルは変更されていません。");
+const QString noLog;
 
 const QStringList folderNamedLikeLog{
     QStringLiteral("ログファイルと同じ名前のフォルダーがあるため、保存できませんでした。"),
@@ -98,6 +99,11 @@ const QStringList notSynced{
 const QStringList inUse{
     QStringLiteral("ログファイルがほかのプログラムで使用されているため、保存できませんでした。"),
     QStringLiteral("ほかのプログラムが seve.txt を使用中です"),
+    QStringLiteral("seve.txt を開いているプログラム（Excel など）を閉じてから、もう一度保存して"
+                   "ください。")};
+const QStringList locked{
+    QStringLiteral("ログファイルがほかのプログラムで使用されているため、保存できませんでした。"),
+    QStringLiteral("ほかのプログラムが seve.txt を使用中です"),
     QStringLiteral("しばらく待ってから、もう一度保存してください。")};
 
 QStringList notAFile(const QString &kind)
@@ -113,8 +119,8 @@ QString failureMessage(const QStringList &expected, const QString &path, int err
     const QString code = error == 0 ? QString() : u'（' + systemErrorDetail(error) + u'）';
     return expected[0] + QStringLiteral("\nファイル：") +
            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
-           QStringLiteral("\n理由：") + expected[1] + code + u'。' + u'\n' + state + u'\n' +
-           expected[2];
+           QStringLiteral("\n理由：") + expected[1] + code + u'。' + u'\n' +
+           (state.isEmpty() ? QString() : state + u'\n') + expected[2];
 }
 
 void checkOpenRefused(const QString &path, const QStringList &expected, int error,
@@ -148,7 +154,9 @@ void checkOpenRefused(const QString &path, const QStringList &expected, int erro
         }
         message = saveCommand(drawn, memo, at(9, 5, 3), path);
     }
-    QCOMPARE(message, std::optional(failureMessage(expected, path, error)));
+    // Where there was no log, there is nothing to say about it.
+    QCOMPARE(message, std::optional(failureMessage(expected, path, error,
+                                                   before.exists() ? unchanged : noLog)));
 
     const QFileInfo after(path);
     QCOMPARE(after.exists(), before.exists());

@@ -56,6 +56,7 @@ extern const QByteArray olderLines;
 
 // What a failure message says of the log when it is as it was.
 extern const QString unchanged;
+extern const QString noLog; // the state of a log that was not there: none
 
 // What a failed save says: its first sentence, its reason (without the code) and its fix.
 extern const QStringList folderNamedLikeLog;
@@ -68,13 +69,14 @@ extern const QStringList notReadable;
 extern const QStringList tooLarge;
 extern const QStringList diskFull;
 extern const QStringList notSynced;
-extern const QStringList inUse;
+extern const QStringList inUse;  // held open by a program that does not share it
+extern const QStringList locked; // locked by another save for longer than a save waits
 // The same for a log that is no regular file but a `kind` ("名前付きパイプ", say).
 [[nodiscard]] QStringList notAFile(const QString &kind);
 
 // A failure message: the cause, the log's full path, the reason with the system's code
-// (`error` 0: none), the state of the log and the fix, `expected` giving the cause, the
-// reason and the fix.
+// (`error` 0: none), the state of the log (empty: no line) and the fix, `expected` giving the
+// cause, the reason and the fix.
 [[nodiscard]] QString failureMessage(const QStringList &expected, const QString &path, int error,
                                      const QString &state = unchanged);
 

@@ -151,7 +151,7 @@ QStringList programFirstLines()
     }
     for (P problem : {P::FolderMissing, P::LogNotWritable, P::FolderNotWritable, P::AccessDenied,
                       P::NoReadPermission, P::ReadOnlyAttribute, P::Immutable, P::ReadOnly,
-                      P::DiskFull, P::TooLarge, P::InUse})
+                      P::DiskFull, P::TooLarge, P::InUse, P::Locked})
         messages << appendFailureMessage(AppendFailure{AppendStep::Write, problem}, u"seve.txt"_s);
     for (AppendStep step :
          {AppendStep::Open, AppendStep::Lock, AppendStep::Write, AppendStep::Sync})

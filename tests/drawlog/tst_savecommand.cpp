@@ -27,7 +27,7 @@
 #include <cerrno>
 #include <optional>
 
-Q_DECLARE_METATYPE(pikodane::StartSystem)
+Q_DECLARE_METATYPE(pikodane::StartPlace)
 
 using namespace pikodane;
 using namespace pikodane::test;
@@ -330,7 +330,9 @@ void SaveCommandTest::simulatedFault_data()
         QTest::newRow(row.name) << fault.step << fault.bytesBeforeFailure << fault.cutBackFails
                                 << row.logExists << after << (write ? diskFull : notSynced)
                                 << (write ? codes::diskFull : codes::syncFault)
-                                << (fault.cutBackFails ? mayRemain : unchanged);
+                                << (fault.cutBackFails ? mayRemain
+                                    : row.logExists    ? unchanged
+                                                       : noLog);
     }
 }
 
@@ -390,7 +392,7 @@ void SaveCommandTest::lockedByAnotherSave()
         QCOMPARE(message, std::nullopt);
         QCOMPARE(readFile(logPath()), olderLines + drawnLine());
     } else {
-        QCOMPARE(message, std::optional(failureMessage(inUse, logPath(), 0)));
+        QCOMPARE(message, std::optional(failureMessage(locked, logPath(), 0)));
         QCOMPARE(readFile(logPath()), olderLines);
     }
 }
@@ -398,50 +400,97 @@ void SaveCommandTest::lockedByAnotherSave()
 void SaveCommandTest::problemMessages_data()
 {
     QTest::addColumn<AppendFailure>("failure");
-    QTest::addColumn<StartSystem>("system");
+    QTest::addColumn<StartPlace>("place");
     QTest::addColumn<QString>("expected");
 
-    using S = StartSystem;
+    using F = StartFolder;
+    const StartPlace linuxHome{StartSystem::Linux, F::Home, false, {}, false};
+    const StartPlace linuxTerminal{StartSystem::Linux, F::Other, false, {}, false};
+    const QString documents = u"C:\\Users\\山田\\Documents\\pikodane"_s;
+    const auto onWindows = [&documents](F folder, bool installed) {
+        return StartPlace{StartSystem::Windows, folder, installed, documents, false};
+    };
     const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"seve.txt"_s));
-    const auto failed = [](AppendStep step, AppendProblem problem, int error) {
+    const auto failed = [](AppendStep step, AppendProblem problem, int error,
+                           bool fileExisted = true) {
         AppendFailure failure;
         failure.step = step;
         failure.problem = problem;
         failure.systemError = error;
+        failure.fileExisted = fileExisted;
         return failure;
     };
     const auto code = [](int error) { return u'（' + systemErrorDetail(error) + u'）'; };
+    const auto message = [&path, &code](const QStringList &texts, int error, const QString &state) {
+        return texts[0] + u"\nファイル："_s + path + u"\n理由："_s + texts[1] + code(error) +
+               u"。\n"_s + (state.isEmpty() ? QString() : state + u'\n') + texts[2];
+    };
     QTest::newRow("write-only log")
-        << failed(AppendStep::Open, AppendProblem::NoReadPermission, EACCES) << S::Linux
-        << notReadable[0] + u"\nファイル："_s + path + u"\n理由："_s + notReadable[1] +
-               code(EACCES) + u"。\n"_s + unchanged + u'\n' + notReadable[2];
-    // Where the menu saves instead is the system's: each system's sentence, tested here.
+        << failed(AppendStep::Open, AppendProblem::NoReadPermission, EACCES) << linuxHome
+        << message(notReadable, EACCES, unchanged);
+
+    // A read-only drive: copy the folder elsewhere, or start the program where its system's
+    // menu saves, where the program was not started there already and the system has such a
+    // menu for this copy.
     const QString readOnly =
         u"保存先のドライブが読み取り専用のため、保存できませんでした。\nファイル："_s + path +
         u"\n理由：ドライブが読み取り専用になっています"_s + code(EROFS) + u"。\n"_s + unchanged +
-        u"\nこのフォルダーを書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーし、"_s
-        u"コピーしたフォルダーから pikodane を起動し直してください。\n"_s;
-    QTest::newRow("read-only medium, Linux")
-        << failed(AppendStep::Open, AppendProblem::ReadOnly, EROFS) << S::Linux
-        << readOnly + u"デスクトップのメニューから起動したときは、ホームフォルダーに保存します。"_s;
-    QTest::newRow("read-only medium, Windows")
-        << failed(AppendStep::Open, AppendProblem::ReadOnly, EROFS) << S::Windows
-        << readOnly + u"スタートメニューから起動したときは、ドキュメントの「pikodane」フォルダー"_s
-                      u"に保存します。"_s;
+        u"\n作業フォルダーを、書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーして"_s
+        u"ください。\nコピーしたフォルダーから pikodane を起動し直すと、そこに保存します。"_s;
+    const AppendFailure readOnlyDrive = failed(AppendStep::Open, AppendProblem::ReadOnly, EROFS);
+    QTest::newRow("read-only drive, Linux, a terminal's folder")
+        << readOnlyDrive << linuxTerminal
+        << readOnly + u"\nまたは、デスクトップのメニューから起動すれば、ホームフォルダーに"_s
+                      u"保存します。"_s;
+    QTest::newRow("read-only drive, Linux, the home folder")
+        << readOnlyDrive << linuxHome << readOnly;
+    QTest::newRow("read-only drive, Windows, installed")
+        << readOnlyDrive << onWindows(F::Other, true)
+        << readOnly + u"\nまたは、スタートメニューから起動すれば、ドキュメントの「pikodane」"_s
+                      u"フォルダーに保存します。"_s;
+    QTest::newRow("read-only drive, Windows, from the Start menu")
+        << readOnlyDrive << onWindows(F::StartMenuFolder, true) << readOnly;
+    QTest::newRow("read-only drive, Windows, the zip's copy")
+        << readOnlyDrive << onWindows(F::ProgramFolder, false) << readOnly;
+
+    // A folder that refuses the new log: nothing to say of a log that was not there. The
+    // zip's folder under Program Files moves as a whole.
+    const AppendFailure folderRefuses =
+        failed(AppendStep::Open, AppendProblem::FolderNotWritable, EACCES, false);
+    QTest::newRow("folder not writable, Linux")
+        << folderRefuses << linuxTerminal << message(folderNotWritable, EACCES, noLog);
+    QTest::newRow("folder not writable, the zip's folder")
+        << folderRefuses << onWindows(F::ProgramFolder, false)
+        << message({folderNotWritable[0], folderNotWritable[1],
+                    u"pikodane のフォルダーごと、ドキュメントなど書き込めるフォルダーに移して、"_s
+                    u"そこから pikodane を起動し直してください。"_s},
+                   EACCES, noLog);
+    QTest::newRow("folder not writable, Windows, another folder")
+        << folderRefuses << onWindows(F::Other, false) << message(folderNotWritable, EACCES, noLog);
+    QTest::newRow("disk full, no log before")
+        << failed(AppendStep::Write, AppendProblem::DiskFull, ENOSPC, false) << linuxHome
+        << message(diskFull, ENOSPC, noLog);
+
+    // Another program: one that holds the log open waits for the user; another save's lock
+    // goes away by itself.
     QTest::newRow("lease held at open")
-        << failed(AppendStep::Open, AppendProblem::InUse, EWOULDBLOCK) << S::Linux
-        << inUse[0] + u"\nファイル："_s + path + u"\n理由："_s + inUse[1] + code(EWOULDBLOCK) +
-               u"。\n"_s + unchanged + u'\n' + inUse[2];
-    AppendFailure leftEmpty = failed(AppendStep::Write, AppendProblem::TooLarge, EFBIG);
+        << failed(AppendStep::Open, AppendProblem::InUse, EWOULDBLOCK) << linuxHome
+        << message(inUse, EWOULDBLOCK, unchanged);
+    QTest::newRow("locked by another save")
+        << failed(AppendStep::Lock, AppendProblem::Locked, 0) << onWindows(F::ProgramFolder, false)
+        << locked[0] + u"\nファイル："_s + path + u"\n理由："_s + locked[1] + u"。\n"_s +
+               unchanged + u'\n' + locked[2];
+
+    AppendFailure leftEmpty = failed(AppendStep::Write, AppendProblem::TooLarge, EFBIG, false);
     leftEmpty.leftEmptyFile = true;
     leftEmpty.removeError = EPERM;
     QTest::newRow("empty log left behind")
-        << leftEmpty << S::Linux
+        << leftEmpty << linuxHome
         << tooLarge[0] + u"\nファイル："_s + path + u"\n理由："_s + tooLarge[1] + code(EFBIG) +
                u"。\n保存のために作った空のログファイルが、削除できずに残っています"_s +
                code(EPERM) + u"。\n中身は空なので、そのままでもかまいません。\n"_s + tooLarge[2];
     QTest::newRow("unsorted, no code")
-        << failed(AppendStep::Lock, AppendProblem::Other, 0) << S::Linux
+        << failed(AppendStep::Lock, AppendProblem::Other, 0) << linuxHome
         << u"ログファイルをロックできないため、保存できませんでした。\nファイル："_s + path +
                u"\n理由：システムからエラーが返されました。\n"_s + unchanged +
                u"\n原因を取り除いてから、もう一度保存してください。"_s;
@@ -450,9 +499,9 @@ void SaveCommandTest::problemMessages_data()
 void SaveCommandTest::problemMessages()
 {
     QFETCH(AppendFailure, failure);
-    QFETCH(StartSystem, system);
+    QFETCH(StartPlace, place);
     QFETCH(QString, expected);
-    QCOMPARE(appendFailureMessage(failure, u"seve.txt"_s, system), expected);
+    QCOMPARE(appendFailureMessage(failure, u"seve.txt"_s, place), expected);
 }
 
 QTEST_GUILESS_MAIN(SaveCommandTest)

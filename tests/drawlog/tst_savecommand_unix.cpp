@@ -214,7 +214,8 @@ void SaveCommandUnixTest::sizeLimit()
         QVERIFY(limit.valid());
         message = saveCommand(drawn, memo, at(9, 5, 3), logPath());
     }
-    QCOMPARE(message, std::optional(failureMessage(tooLarge, logPath(), EFBIG)));
+    QCOMPARE(message, std::optional(failureMessage(tooLarge, logPath(), EFBIG,
+                                                   logExists ? unchanged : noLog)));
     QCOMPARE(QFileInfo::exists(logPath()), logExists);
     QCOMPARE(readFile(logPath()), before);
 }

@@ -98,6 +98,7 @@ void SaveFaultsTest::saveFailsHalfway_data()
     QTest::addColumn<QStringList>("expected");
 
     const QString asBefore = u"\nログファイルは変更されていません。"_s;
+
     const QString mayRemain =
         u"\n書きかけの行を取り消せなかったため、その行がログファイルの末尾に残っている可能性が"_s
         u"あります"_s;
@@ -141,8 +142,12 @@ void SaveFaultsTest::saveFailsHalfway()
     QVERIFY2(message.contains(u"ファイル："_s +
                               QDir::toNativeSeparators(QDir::current().filePath(logPath))),
              qPrintable(message));
+    // Of a log that was not there, the message says nothing.
     for (const QString &part : expected)
-        QVERIFY2(message.contains(part), qPrintable(message + u" lacks "_s + part));
+        if (logExists || part != u"\nログファイルは変更されていません。"_s)
+            QVERIFY2(message.contains(part), qPrintable(message + u" lacks "_s + part));
+    QCOMPARE(message.contains(u"ログファイルは変更されていません。"_s),
+             logExists && !fault.cutBackFails);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(window->number(i), numbers.at(static_cast<std::size_t>(i)));
     QCOMPARE(window->note(), note);

@@ -32,6 +32,8 @@ PROPER_NAMES = re.compile("ロト6(?![0-9])")
 # Counters that must stay on the line of their number.
 COUNTER = "(?:つ|回|行|個|種類|列目|行目|バイト|秒|桁|ページ|KB|MB)"
 SPLIT_COUNTER = re.compile(f"[0-9] {COUNTER}")
+# Particles that must stay on the line of the ASCII word before them (「Linux で」).
+PARTICLE = "(?:では|で|は|を|に|が|の|と|も|へ|や|から|まで|より)"
 XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 
 failures = []
@@ -61,8 +63,9 @@ def check_man_page(page):
 
 
 def check_japanese_breaks(page):
-    # What man does for a page in a ja folder: preconv, then groff with -mja.
-    for width in (120, 80, 60, 40):
+    # What man does for a page in a ja folder: preconv, then groff with -mja; at every width
+    # of a terminal, as a line breaks elsewhere at each.
+    for width in range(40, 121):
         source = subprocess.run(["preconv", page], capture_output=True, check=True).stdout
         rendered = subprocess.run(
             ["groff", "-mja", "-man", "-Tutf8", "-P-cbou", f"-rLL={width}n", "-rIN=7n"],
@@ -75,6 +78,9 @@ def check_japanese_breaks(page):
             following = lines[number] if number < len(lines) else ""
             if re.search("[0-9]$", line.rstrip()) and re.match(f"\\s*{COUNTER}", following):
                 failures.append(f"{where}, line {number}: number split from its counter: "
+                                f"{line.strip()} / {following.strip()}")
+            if re.search("[A-Za-z0-9_]$", line.rstrip()) and re.match(f"\\s*{PARTICLE}", following):
+                failures.append(f"{where}, line {number}: a word split from its particle: "
                                 f"{line.strip()} / {following.strip()}")
 
 

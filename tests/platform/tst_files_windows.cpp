@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // The platform layer's append and read where only Windows sets the scene: a log with the
-// read-only attribute, paths longer than the 259 characters that Windows takes unless told
-// otherwise, and the room that a refused save reserved.
+// read-only attribute, a log another program holds open, paths longer than the 259
+// characters that Windows takes unless told otherwise, and the room that a refused save
+// reserved.
 
 #include "appendfile.h"
 #include "historyload.h"
@@ -78,6 +79,7 @@ private slots:
     void cleanup();
 
     void readOnlyAttributeIsNamed();
+    void heldOpenIsInUse();
     void longPathsWork_data();
     void longPathsWork();
     void refusedSaveGivesTheRoomBack();
@@ -118,6 +120,25 @@ void FilesWindowsTest::readOnlyAttributeIsNamed()
     QVERIFY(failure);
     QCOMPARE(failure->problem, AppendProblem::ReadOnlyAttribute);
     QVERIFY(failure->unchanged);
+    QCOMPARE(readFile(log), "old\r\n"_ba);
+}
+
+// A program that opens the log without sharing it (Excel does) keeps it until it is closed:
+// told apart from another save's lock, which ends by itself.
+void FilesWindowsTest::heldOpenIsInUse()
+{
+    const QString log = path(u"seve.txt"_s);
+    QVERIFY(writeFile(log, "old\r\n"_ba));
+    HANDLE held =
+        CreateFileW(native(log).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    const auto failure = pikodane::appendToFile(log, line);
+    CloseHandle(held);
+    QVERIFY(failure);
+    QCOMPARE(failure->problem, AppendProblem::InUse);
+    QCOMPARE(failure->systemError, static_cast<int>(ERROR_SHARING_VIOLATION));
+    QVERIFY(failure->unchanged);
+    QVERIFY(failure->fileExisted);
     QCOMPARE(readFile(log), "old\r\n"_ba);
 }
 

@@ -160,7 +160,10 @@ void TwoCopiesTest::savesNeverMixOnAFillingDisk()
             reported.insert(key, done);
             if (done) {
                 ++tally.saved;
-            } else if (line.contains(u"ログファイルは変更されていません。"_s)) {
+            } else if (line.contains(u"ログファイルは変更されていません。"_s) ||
+                       !(line.contains(u"書きかけの行を取り消せなかった"_s) ||
+                         line.contains(u"削除できずに残っています"_s))) {
+                // Clean: the log as it was, or, where there was none yet, none left.
                 ++tally.failed;
                 if (line.contains(u"ディスクの空き容量が足りないため"_s))
                     ++tally.diskFull;
