@@ -6,6 +6,7 @@
 #include "historytable.h"
 #include "readfile.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -58,10 +59,14 @@ struct HistoryError
 inline constexpr qint64 maxHistoryBytes = qint64{1} << 20;
 
 // Opens the file at `path` without blocking (see readFileStart: a pipe, socket, device or
-// folder is refused at once), reads at most its first maxHistoryBytes + 1 bytes and closes
-// it again, parsing them into `table`, from row 0, part by part as they are read, in one
-// pass that stops at the first error: the reading stops there too, so that a file that is
-// refused early is not read on (and a read that fails after that error is never made).
+// folder is refused at once), reads at most its first maxHistoryBytes + 1 bytes in one go,
+// closes it again and parses them with parseHistory.
+// A relative path is taken from the working folder, whose name is never decoded.
+[[nodiscard]] std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &table);
+
+// Parses `bytes`, the first bytes of a history file (at most maxHistoryBytes + 1 of them:
+// one byte more than the limit says the file is too large), into `table`, from row 0, in one
+// pass that stops at the first error.
 // A record is the next six fields, whatever the lines; a comma or a line end (LF, CR LF or
 // CR) closes a field. Blanks (space, tab) around a number, blank lines, a UTF-8 byte-order
 // mark at the very start and a missing final line end are accepted; more than
@@ -70,8 +75,7 @@ inline constexpr qint64 maxHistoryBytes = qint64{1} << 20;
 // Japanese Windows saves), on every system.
 // On error, table.rowCount is the number of complete records read before it (0 when the
 // file could not be opened or read).
-// A relative path is taken from the working folder, whose name is never decoded.
-[[nodiscard]] std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &table);
+[[nodiscard]] std::optional<HistoryError> parseHistory(QByteArrayView bytes, HistoryTable &table);
 
 // TooFewNumbers when columns 0 to 4 of the loaded rows hold fewer than six different
 // numbers, so that six different boxes could never be drawn (no rows is such a case).

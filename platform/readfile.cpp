@@ -9,14 +9,11 @@
 #include "systemerror_sort.h"
 #include "systemfile.h"
 
-#include <algorithm>
-
 namespace pikodane {
 
 std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes,
-                                         QByteArray &contents, const ReadOn &readOn)
+                                         QByteArray &contents)
 {
-    constexpr qint64 part = qint64{64} << 10;
     contents.clear();
     sys::File file;
     FileType type = FileType::Other;
@@ -28,20 +25,20 @@ std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes
     if (type != FileType::Regular)
         return ReadFailure{ReadProblem::NotAFile, 0, type};
 
+    // One read asks for everything; the system may still hand it over in pieces (a file on
+    // a network or FUSE file system), and the read ends only at the end of the file.
     contents.resize(maxBytes);
     qsizetype total = 0;
     while (total < maxBytes) {
-        const qint64 wanted = std::min<qint64>(maxBytes - total, part);
         qint64 got = 0;
-        if (const int error = gate::read(file, contents.data() + total, wanted, total, got)) {
+        if (const int error =
+                gate::read(file, contents.data() + total, maxBytes - total, total, got)) {
             contents.clear();
             return ReadFailure{sys::readProblemOf(error, file.isMadeUpBySystem()), error};
         }
         if (got == 0)
             break;
         total += static_cast<qsizetype>(got);
-        if (readOn && !readOn(QByteArrayView(contents.constData(), total)))
-            break;
     }
     contents.resize(total);
     return std::nullopt;

@@ -9,10 +9,8 @@
 // system, over the calls of systemfile.h.
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 #include "filetype.h"
@@ -44,18 +42,12 @@ struct ReadFailure
     FileType type = FileType::Regular; // for NotAFile: what stands at the path
 };
 
-// Called by readFileStart after each part it reads with all the bytes read so far; returns
-// whether to read on.
-using ReadOn = std::function<bool(QByteArrayView readSoFar)>;
-
 // Opens the file at `path` (relative paths are taken from the working folder without ever
 // decoding its name) and reads its first `maxBytes` bytes, or all of it when shorter, into
-// `contents`, in parts of at most 64 KiB; the file is closed again before returning. Where
-// `readOn` is given and returns false after a part, the reading stops there and `contents`
-// holds what was read. On failure `contents` is empty.
+// `contents` in one go; the file is closed again before returning. On failure `contents`
+// is empty.
 [[nodiscard]] std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes,
-                                                       QByteArray &contents,
-                                                       const ReadOn &readOn = {});
+                                                       QByteArray &contents);
 
 // A failure that readFileStart makes up on purpose, so that tests can check what happens
 // when reading a plain file fails halfway (a disk or network error). Only tests set one.

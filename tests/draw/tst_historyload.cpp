@@ -71,8 +71,8 @@ private slots:
     void fieldColumn();
     void hugeInputStopsEarly_data();
     void hugeInputStopsEarly();
-    void refusalEndsTheRead_data();
-    void refusalEndsTheRead();
+    void readFailureAfterARefusal_data();
+    void readFailureAfterARefusal();
     void readFailure_data();
     void readFailure();
     void fileErrors_data();
@@ -130,8 +130,7 @@ void TestHistoryLoad::accepted_data()
     QTest::newRow("201 records") << records(201) << recordValues(201);
     QTest::newRow("201 records and blank lines after") << records(201) + "\r\n\r\n  \r\n"
                                                        << recordValues(201);
-    // The file is read in parts of 64 KiB: a number split between two of them.
-    QTest::newRow("a number across two reads")
+    QTest::newRow("a number after nearly 64 KiB of line ends")
         << QByteArray((64 << 10) - 1, '\n') + "12,3,4,5,6,7" << QList<int>{12, 3, 4, 5, 6, 7};
 }
 
@@ -232,8 +231,7 @@ void TestHistoryLoad::refused_data()
         << records(201) + "\r\n 7" << K::TooManyRecords << 203 << QStringLiteral("7") << 201 << 201;
     QTest::newRow("201 records and a bad field")
         << records(201) + "x" << K::NotAnInteger << 202 << QStringLiteral("x") << 201 << 1;
-    // The file is read in parts of 64 KiB: a CR LF split between two of them is one line end.
-    QTest::newRow("CR LF across two reads")
+    QTest::newRow("CR LF 64 KiB into the file")
         << QByteArray((64 << 10) - 12, ' ') + "1,2,3,4,5,6\r\nx" << K::NotAnInteger << 2
         << QStringLiteral("x") << 1 << 1;
     QTest::newRow("too large a file of blank lines")
@@ -325,10 +323,10 @@ void TestHistoryLoad::hugeInputStopsEarly()
     QVERIFY2(error->kind != HistoryErrorKind::ReadFailed, "read past the limit");
 }
 
-void TestHistoryLoad::refusalEndsTheRead_data()
+void TestHistoryLoad::readFailureAfterARefusal_data()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<HistoryErrorKind>("kind");
+    QTest::addColumn<HistoryErrorKind>("kind"); // once the disk reads again
 
     const QByteArray more(4 << 20, '\n');
     QTest::newRow("a letter first") << "1,x," + more << HistoryErrorKind::NotAnInteger;
@@ -336,16 +334,24 @@ void TestHistoryLoad::refusalEndsTheRead_data()
     QTest::newRow("202 records") << records(202) + more << HistoryErrorKind::TooManyRecords;
 }
 
-void TestHistoryLoad::refusalEndsTheRead()
+void TestHistoryLoad::readFailureAfterARefusal()
 {
     QFETCH(QByteArray, input);
     QFETCH(HistoryErrorKind, kind);
 
-    // The file is parsed as it is read, so that its first error ends the read well before
-    // the byte limit: a read a quarter of the way to it would fail.
-    const ScopedReadFault notThatFar({maxHistoryBytes / 4});
+    // The file is read, up to the byte limit, before it is parsed: a disk or network error
+    // anywhere in what is read is the one reported, even after a field that would be
+    // refused, so that the user learns of the failing disk first.
     HistoryTable table;
-    const auto error = loadHistoryBytes(input, table);
+    std::optional<HistoryError> error;
+    {
+        const ScopedReadFault afterTheRefusal({maxHistoryBytes / 4});
+        error = loadHistoryBytes(input, table);
+    }
+    QVERIFY(error);
+    QCOMPARE(error->kind, HistoryErrorKind::ReadFailed);
+
+    error = loadHistoryBytes(input, table);
     QVERIFY(error);
     QCOMPARE(error->kind, kind);
 }

@@ -1,17 +1,17 @@
 // SPDX-FileCopyrightText: 2026 pikodane developers
 // SPDX-License-Identifier: MIT
 
-// Fuzz target: any bytes as the start of a history file, given to the parse that
-// loadHistoryFile runs on what it has read. The parse must never crash, hang or grow
-// without bound; whatever it says must hold together: the row count stays in the table,
-// an error names a line, its message names the file, a result does not depend on what
-// the table held before, and a drawable table gives six different numbers from its cells.
+// Fuzz target: any bytes as the start of a history file, given to parseHistory, which is
+// all that loadHistoryFile does with the bytes once it has read them in its one call. The
+// parse must never crash, hang or grow without bound; whatever it says must hold together:
+// the row count stays in the table, an error names a line, its message names the file, a
+// result does not depend on what the table held before, and a drawable table gives six
+// different numbers from its cells.
 
 #include "drawcommand.h"
 #include "fakes.h"
 #include "historyload.h"
 #include "historymessages.h"
-#include "historyparse.h"
 #include "historytable.h"
 #include "random.h"
 
