@@ -102,7 +102,7 @@ private:
     // end of the bytes. Blanks (space, tab) around a number are dropped; a number is an
     // optional sign and digits. Anything else is left to notANumber, and every refusal to
     // the functions it calls.
-    bool field()
+    Q_ALWAYS_INLINE bool field()
     {
         const char *const data = m_data;
         const qsizetype size = m_size;
@@ -157,7 +157,7 @@ private:
 
     // A field that is no number: gathered byte by byte as its message shows it, each run
     // of blanks inside as one space, and refused once it is closed or too long.
-    bool notANumber()
+    Q_NEVER_INLINE bool notANumber()
     {
         m_length = 0;
         bool pendingBlank = false; // a blank after the field's first byte
@@ -282,7 +282,8 @@ private:
 
     // Stores a closed field: `text` without the blanks around it, a sign and `magnitude`,
     // the value of its digits where it `hasDigits`; or refuses it.
-    bool store(QByteArrayView text, bool hasDigits, bool negative, unsigned magnitude)
+    Q_ALWAYS_INLINE bool store(QByteArrayView text, bool hasDigits, bool negative,
+                               unsigned magnitude)
     {
         if (text.isEmpty())
             return fail(HistoryErrorKind::EmptyField, m_line, QString(), column());
@@ -339,9 +340,20 @@ std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &t
     if (const auto failure = readFileStart(path, maxHistoryBytes + 1, bytes)) {
         table.rowCount = 0;
         HistoryError error;
-        error.kind = failure->problem == ReadProblem::Missing     ? HistoryErrorKind::Missing
-                     : failure->problem == ReadProblem::ReadError ? HistoryErrorKind::ReadFailed
-                                                                  : HistoryErrorKind::CannotOpen;
+        switch (failure->problem) {
+        case ReadProblem::Missing:
+            error.kind = HistoryErrorKind::Missing;
+            break;
+        case ReadProblem::ReadError:
+            error.kind = HistoryErrorKind::ReadFailed;
+            break;
+        case ReadProblem::KeepsChanging:
+            error.kind = HistoryErrorKind::KeepsChanging;
+            break;
+        default:
+            error.kind = HistoryErrorKind::CannotOpen;
+            break;
+        }
         error.problem = failure->problem;
         error.fileType = failure->type;
         error.systemError = failure->systemError;

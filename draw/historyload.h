@@ -19,6 +19,7 @@ enum class HistoryErrorKind
     Missing,          // nothing at the path
     CannotOpen,       // something is there but cannot be read as a file: see problem
     ReadFailed,       // reading stopped with an error: see problem
+    KeepsChanging,    // another program rewrote the file during every read of it
     Utf16,            // the file starts with a UTF-16 byte-order mark (FF FE or FE FF)
     EmptyField,       // nothing between two commas, or between a comma and the line end
     NotAnInteger,     // text: the field
@@ -60,7 +61,9 @@ inline constexpr qint64 maxHistoryBytes = qint64{1} << 20;
 
 // Opens the file at `path` without blocking (see readFileStart: a pipe, socket, device or
 // folder is refused at once), reads at most its first maxHistoryBytes + 1 bytes in one go,
-// closes it again and parses them with parseHistory.
+// closes it again and parses them with parseHistory. The bytes are never partly what
+// another program wrote during the read (see readFileStart: KeepsChanging where every read
+// differs from the one before).
 // A relative path is taken from the working folder, whose name is never decoded.
 [[nodiscard]] std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &table);
 

@@ -300,6 +300,7 @@ TextCase textCaseOf(const HistoryError &error)
     case HistoryErrorKind::Missing:
     case HistoryErrorKind::CannotOpen:
     case HistoryErrorKind::ReadFailed:
+    case HistoryErrorKind::KeepsChanging:
         break;
     }
     return TextCase::NotAnInteger;
@@ -392,6 +393,13 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
             {reasonLine(fillIn(reason.reason, {fileName, folderName}), error.systemError),
              fillIn(reason.fix, {fileName, folderName})});
     }
+    case HistoryErrorKind::KeepsChanging:
+        return QStringList{QStringLiteral("履歴ファイルがほかのプログラムで書き換えられている途中の"
+                                          "ため、読み込めませんでした。"),
+                           fileLine, QStringLiteral("読み直すたびに、中身が変わっていました。"),
+                           QStringLiteral("書き換えが終わってから、もう一度「当たれ！！」を"
+                                          "押してください。")}
+            .join(u'\n');
     default:
         break;
     }

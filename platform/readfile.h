@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "filetype.h"
@@ -30,6 +31,7 @@ enum class ReadProblem
     NotAFile,            // the path names a folder, pipe, socket or device: see type
     InUse,               // another program holds it locked (Windows)
     ReadError,           // opened, but reading failed
+    KeepsChanging,       // another program rewrote the file during every read of it
     SystemFile,          // a file the system makes up (under /proc, say) that refuses a plain
                          // read (EIO, EINVAL): not a history the user keeps
     Other,               // any other failure to open; systemError says which
@@ -44,8 +46,10 @@ struct ReadFailure
 
 // Opens the file at `path` (relative paths are taken from the working folder without ever
 // decoding its name) and reads its first `maxBytes` bytes, or all of it when shorter, into
-// `contents` in one go; the file is closed again before returning. On failure `contents`
-// is empty.
+// `contents` in one go; the file is closed again before returning. A file shorter than
+// `maxBytes` is read a second time, and again while two reads in a row differ, so that
+// `contents` is never partly what another program wrote during the read (KeepsChanging
+// after a few reads that all differ). On failure `contents` is empty.
 [[nodiscard]] std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes,
                                                        QByteArray &contents);
 
@@ -60,5 +64,17 @@ struct ReadFault
 
 // Sets the fault for the reads made while it lives; for tests only.
 using ScopedReadFault = ScopedFault<ReadFault>;
+
+// Another program's write in the middle of readFileStart's read, made up on purpose, so
+// that tests can check what is read of a file that an editor rewrites in place meanwhile.
+// Only tests set one.
+struct ReadChange
+{
+    qint64 bytesBefore = 0;      // the bytes read before the other program writes
+    std::function<void()> write; // what it does, each time a read reaches that point
+};
+
+// Sets the change for the reads made while it lives; for tests only.
+using ScopedReadChange = ScopedFault<ReadChange>;
 
 } // namespace pikodane

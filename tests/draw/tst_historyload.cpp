@@ -78,6 +78,8 @@ private slots:
     void fileErrors_data();
     void fileErrors();
     void reloadFromShorterFile();
+    void rewrittenWhileRead_data();
+    void rewrittenWhileRead();
     void drawable_data();
     void drawable();
     void outOfStep_data();
@@ -430,6 +432,63 @@ void TestHistoryLoad::reloadFromShorterFile()
     QVERIFY(writeFile(path, "40,41,42,43,1,2\r\n3,4,5,6,7,8"));
     QCOMPARE(loadHistoryFile(path, table), std::nullopt);
     QCOMPARE(loaded(table), (QList<int>{40, 41, 42, 43, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+void TestHistoryLoad::rewrittenWhileRead_data()
+{
+    // What another program writes over the history in place, once each time a read is
+    // halfway through it, one version after another; then nothing more.
+    QTest::addColumn<QList<QByteArray>>("writes");
+    QTest::addColumn<QByteArray>("version"); // the one whose rows are loaded; none: refused
+
+    const QByteArray a = QByteArray("1,2,3,4,5,6\r\n").repeated(100);
+    const QByteArray b = QByteArray("7,8,9,1,2,3\r\n").repeated(100);
+    QTest::newRow("once") << QList<QByteArray>{b} << b;
+    QTest::newRow("back and forth") << QList<QByteArray>{b, a} << a;
+    QTest::newRow("three times") << QList<QByteArray>{b, a, b} << b;
+    QList<QByteArray> endless;
+    for (int i = 0; i < 50; ++i)
+        endless << (i % 2 == 0 ? b : a);
+    QTest::newRow("at every read") << endless << QByteArray();
+}
+
+void TestHistoryLoad::rewrittenWhileRead()
+{
+    QFETCH(QList<QByteArray>, writes);
+    QFETCH(QByteArray, version);
+
+    // An editor that saves in place, not by a new file renamed over the old one: the rows
+    // loaded are never some of the old and some of the new.
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(u"zenhonsuji.csv"_s);
+    const QByteArray first = QByteArray("1,2,3,4,5,6\r\n").repeated(100);
+    QVERIFY(writeFile(path, first));
+    qsizetype written = 0;
+    HistoryTable table;
+    std::optional<HistoryError> error;
+    {
+        const ScopedReadChange change({first.size() / 2, [&] {
+                                           if (written == writes.size())
+                                               return;
+                                           QFile file(path);
+                                           if (file.open(QIODevice::ReadWrite))
+                                               file.write(writes[written++]);
+                                       }});
+        error = loadHistoryFile(path, table);
+    }
+    if (version.isEmpty()) {
+        // It is said, and nothing of it is kept.
+        QVERIFY(error);
+        QCOMPARE(error->kind, HistoryErrorKind::KeepsChanging);
+        QCOMPARE(table.rowCount, 0);
+        QVERIFY(written < writes.size());
+        return;
+    }
+    QCOMPARE(error, std::nullopt);
+    HistoryTable expected;
+    QCOMPARE(parseHistory(version, expected), std::nullopt);
+    QCOMPARE(loaded(table), loaded(expected));
+    QCOMPARE(written, writes.size());
 }
 
 void TestHistoryLoad::drawable_data()
@@ -803,6 +862,12 @@ void TestHistoryLoad::messages_data()
     readFailed.problem = P::ReadError;
     readFailed.systemError = EIO;
     QTest::newRow("read failed") << readFailed << readFailedText.arg(u"（{detail}）"_s);
+    // Nothing to fix: another program is still writing.
+    QTest::newRow("keeps changing")
+        << HistoryError{K::KeepsChanging, 0, {}, 0}
+        << u"履歴ファイルがほかのプログラムで書き換えられている途中のため、読み込めません"
+           u"でした。\nファイル：{file}\n読み直すたびに、中身が変わっていました。\n"
+           u"書き換えが終わってから、もう一度「当たれ！！」を押してください。"_s;
 
     QTest::newRow("UTF-16") << HistoryError{K::Utf16, 1, {}, 0}
                             << u"履歴ファイルが UTF-16（Unicode テキスト）で保存されているため、"

@@ -126,7 +126,7 @@ QStringList programFirstLines()
         error.fileType = problem == ReadProblem::NotAFile ? FileType::Folder : FileType::Regular;
         history << error;
     }
-    history << HistoryError{K::ReadFailed, 0, {}, 0};
+    history << HistoryError{K::ReadFailed, 0, {}, 0} << HistoryError{K::KeepsChanging, 0, {}, 0};
 
     QStringList messages;
     for (const HistoryError &error : history)
