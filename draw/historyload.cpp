@@ -146,10 +146,10 @@ private:
         const QByteArrayView number(data + text, textEnd - text);
         if (closer == ',') {
             m_lineHasField = true;
-            return store(number, textEnd > digits, negative, magnitude);
+            return store(number, textEnd > digits, negative, magnitude, false);
         }
         if ((!number.isEmpty() || m_lineHasField) &&
-            !store(number, textEnd > digits, negative, magnitude))
+            !store(number, textEnd > digits, negative, magnitude, true))
             return false;
         lineEnd(closer);
         return true;
@@ -161,15 +161,19 @@ private:
     {
         m_length = 0;
         bool pendingBlank = false; // a blank after the field's first byte
+        bool pendingTab = false;   // a tab among those blanks
         qsizetype at = m_position;
         for (; at < m_size && !closesField(m_data[at]); ++at) {
             if (isBlank(m_data[at])) {
                 pendingBlank = m_length > 0;
+                pendingTab = pendingBlank && (pendingTab || m_data[at] == '\t');
                 continue;
             }
+            m_tabInside = m_tabInside || pendingTab;
             if ((pendingBlank && !append(' ')) || !append(m_data[at]))
                 return false;
             pendingBlank = false;
+            pendingTab = false;
         }
         if (at == m_size && !atEnd())
             return false;
@@ -255,6 +259,9 @@ private:
         }
         if (truncated)
             text += QStringLiteral("…");
+        // Text with a tab inside is tabs where commas belong, unless it is no text at all.
+        if (kind == HistoryErrorKind::NotAnInteger && m_tabInside && !hidden)
+            kind = HistoryErrorKind::TabSeparated;
         return fail(kind, m_line, std::move(text), count, hidden);
     }
 
@@ -281,12 +288,16 @@ private:
     }
 
     // Stores a closed field: `text` without the blanks around it, a sign and `magnitude`,
-    // the value of its digits where it `hasDigits`; or refuses it.
+    // the value of its digits where it `hasDigits`; or refuses it. `endsLine` where a line
+    // end, or the end of the bytes, closed it.
     Q_ALWAYS_INLINE bool store(QByteArrayView text, bool hasDigits, bool negative,
-                               unsigned magnitude)
+                               unsigned magnitude, bool endsLine)
     {
         if (text.isEmpty())
-            return fail(HistoryErrorKind::EmptyField, m_line, QString(), column());
+            return fail(endsLine && m_lineFields == HistoryTable::columns
+                            ? HistoryErrorKind::StrayComma
+                            : HistoryErrorKind::EmptyField,
+                        m_line, QString(), column());
         if (!hasDigits)
             return failWithField(HistoryErrorKind::NotAnInteger, text, false, column());
         const int value = negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
@@ -318,6 +329,7 @@ private:
     bool m_ended = false;                      // the last field has been read
     std::array<char, maxFieldBytes> m_field{}; // a refused field, as notANumber gathers it
     qsizetype m_length = 0;
+    bool m_tabInside = false;    // the refused field has a tab between its other bytes
     bool m_lineHasField = false; // a comma has been read on this line
     int m_lineFields = 0;        // fields closed on this line
     int m_unevenLine = 0;        // see HistoryError::unevenLine

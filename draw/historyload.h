@@ -22,7 +22,9 @@ enum class HistoryErrorKind
     KeepsChanging,    // another program rewrote the file during every read of it
     Utf16,            // the file starts with a UTF-16 byte-order mark (FF FE or FE FF)
     EmptyField,       // nothing between two commas, or between a comma and the line end
+    StrayComma,       // a comma that ends a line after its six numbers
     NotAnInteger,     // text: the field
+    TabSeparated,     // a field with a tab inside, where a comma belongs; text: the field
     OutOfRange,       // an integer outside -32768 .. 32767; text: the field
     EndsInsideRecord, // the file ends before the sixth field of a record; text: its fields
     TooManyRecords,   // a 202nd record starts; text: its first field
@@ -35,7 +37,8 @@ struct HistoryError
     HistoryErrorKind kind = HistoryErrorKind::Missing;
     int line = 0;  // 1-based line of the offending text, 0 where there is none
     QString text;  // the offending text, shortened to a readable length
-    int count = 0; // EmptyField, NotAnInteger, OutOfRange: the 1-based column on its line;
+    int count = 0; // EmptyField, StrayComma, NotAnInteger, TabSeparated, OutOfRange: the
+                   // 1-based column on its line;
                    // EndsInsideRecord: fields read of the last record;
                    // TooManyRecords: the records read (maxRows);
                    // TooFewNumbers: the different numbers found; TooLarge: the byte limit

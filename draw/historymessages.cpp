@@ -198,7 +198,9 @@ enum class TextCase
 {
     Utf16,
     EmptyField,
+    StrayComma,
     NotAnInteger,
+    TabSeparated,
     Header,  // a field with letters in the first line
     Hidden,  // a field holding a character that cannot be shown: named by its code
     NotText, // a control character in the first line: most likely no text file at all
@@ -229,9 +231,18 @@ constexpr ErrorText errorTexts[] = {
     {TextCase::EmptyField,
      u"履歴ファイルの %1\u00A0行目の %3\u00A0列目に、数字がありません。",
      {u"数字を書き込むか、余分なカンマを消してください。"}},
+    {TextCase::StrayComma,
+     u"履歴ファイルの %1\u00A0行目の最後に、余分なカンマがあります。",
+     {u"行の最後のカンマを消してください（1\u00A0回分は本数字 6\u00A0つです）。"}},
     {TextCase::NotAnInteger,
      u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。",
      {writeHalfWidth, notAllowed}},
+    // What spreadsheet software saves as 「テキスト (タブ区切り)」 or 「Unicode テキスト」,
+    // also once an editor has saved it again in another encoding.
+    {TextCase::TabSeparated,
+     u"履歴ファイルの %1\u00A0行目の「%2」は、カンマではなくタブで区切られています。",
+     {u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。",
+      u"テキストエディターで直すときは、タブをすべてカンマに置き換えてください。"}},
     {TextCase::Header,
      u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。",
      {u"見出しの行（「本数字1」など）は書かないでください。", writeHalfWidth, notAllowed}},
@@ -280,6 +291,10 @@ TextCase textCaseOf(const HistoryError &error)
         return TextCase::Utf16;
     case HistoryErrorKind::EmptyField:
         return TextCase::EmptyField;
+    case HistoryErrorKind::StrayComma:
+        return TextCase::StrayComma;
+    case HistoryErrorKind::TabSeparated:
+        return TextCase::TabSeparated;
     case HistoryErrorKind::NotAnInteger:
         if (error.hiddenCharacter)
             return error.line == 1 &&

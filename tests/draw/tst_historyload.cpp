@@ -201,6 +201,26 @@ void TestHistoryLoad::refused_data()
                                                       "5\0,",
                                                       6)
                                         << K::Utf16 << 1 << QString() << 0 << 0;
+    // What spreadsheet software writes as 「テキスト (タブ区切り)」, or as 「Unicode テキスト」
+    // once an editor has saved it again as UTF-8 or code page 932: tabs, not commas.
+    QTest::newRow("separated by tabs")
+        << QByteArray("5\t10\t19\t23\t29\t37\r\n9\t23\t27\t30\t33\t41\r\n") << K::TabSeparated << 1
+        << u"5 10 19 23 29 37"_s << 0 << 1;
+    QTest::newRow("separated by tabs, UTF-8 header")
+        << QByteArray("\xEF\xBB\xBF\xE5\x9B\x9E\t\xE6\x9C\xAC\xE6\x95\xB0\xE5\xAD\x97"
+                      "1\r\n1\t5\t10\r\n")
+        << K::TabSeparated << 1 << u"回 本数字1"_s << 0 << 1;
+    QTest::newRow("separated by tabs, Shift_JIS header, cut short")
+        << QByteArray(
+               "\x89\xF1\x95\xCA\t\x92\x8A\x82\xB9\x82\xF1\x93\xFA\t\x96\x7B\x90\x94"
+               "\x8E\x9A\x31\t\x96\x7B\x90\x94\x8E\x9A\x32\t\x96\x7B\x90\x94\x8E\x9A\x33\r\n")
+        << K::TabSeparated << 1 << u"回別 抽せん日 本数字1 本数字2 本…"_s << 0 << 1;
+    QTest::newRow("a tab inside one field") << one + "7,8\t9,10,11,12\r\n"
+                                            << K::TabSeparated << 2 << u"8 9"_s << 1 << 2;
+    QTest::newRow("tabs around a field, a blank inside")
+        << QByteArray("1,\t2 3\t,4") << K::NotAnInteger << 1 << u"2 3"_s << 0 << 2;
+    QTest::newRow("a tab in binary") << QByteArray("PK\x03\x04\t\x01", 6) << K::NotAnInteger << 1
+                                     << u"PK\uFFFD\uFFFD \uFFFD"_s << 0 << 1;
     QTest::newRow("binary") << QByteArray("\x01\x02\x03\x04", 4) << K::NotAnInteger << 1
                             << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD") << 0 << 1;
     QTest::newRow("too large") << QByteArray("1,2,32768,4,5,6") << K::OutOfRange << 1
@@ -213,8 +233,17 @@ void TestHistoryLoad::refused_data()
                                           << QString(32, u'a') + QStringLiteral("…") << 0 << 1;
     QTest::newRow("two commas") << QByteArray("1,,3,4,5,6,7\r\n") << K::EmptyField << 1 << QString()
                                 << 0 << 2;
+    // One comma too many after the six numbers of a line: not a seventh number missing.
     QTest::newRow("comma at line end") << one + "1,2,3,4,5,6,\r\n"
-                                       << K::EmptyField << 2 << QString() << 2 << 7;
+                                       << K::StrayComma << 2 << QString() << 2 << 7;
+    QTest::newRow("comma and blanks at file end")
+        << one + "1,2,3,4,5,6, " << K::StrayComma << 2 << QString() << 2 << 7;
+    QTest::newRow("comma at line end after three numbers")
+        << QByteArray("1,2,3,\r\n4,5,6\r\n") << K::EmptyField << 1 << QString() << 0 << 4;
+    QTest::newRow("comma at line end after seven numbers")
+        << QByteArray("1,2,3,4,5,6,7,\r\n") << K::EmptyField << 1 << QString() << 1 << 8;
+    QTest::newRow("two commas after six numbers")
+        << QByteArray("1,2,3,4,5,6,,\r\n") << K::EmptyField << 1 << QString() << 1 << 7;
     QTest::newRow("comma at file end")
         << QByteArray("1,2,3,4,5,") << K::EmptyField << 1 << QString() << 0 << 6;
     QTest::newRow("ends inside a record")
@@ -879,6 +908,20 @@ void TestHistoryLoad::messages_data()
         << HistoryError{K::EmptyField, 12, {}, 3}
         << u"履歴ファイルの 12\u00A0行目の 3\u00A0列目に、数字がありません。\nファイル：{file}\n"
            u"数字を書き込むか、余分なカンマを消してください。\n"_s +
+               again;
+    // Not a seventh number missing: writing one would bring in the bonus number.
+    QTest::newRow("stray comma")
+        << HistoryError{K::StrayComma, 1, {}, 7}
+        << u"履歴ファイルの 1\u00A0行目の最後に、余分なカンマがあります。\nファイル：{file}\n"
+           u"行の最後のカンマを消してください（1\u00A0回分は本数字 6\u00A0つです）。\n"_s +
+               again;
+    // Not about full-width blanks: the blanks shown are tabs.
+    QTest::newRow("separated by tabs")
+        << HistoryError{K::TabSeparated, 1, u"5 10 19 23 29 37"_s, 1}
+        << u"履歴ファイルの 1\u00A0行目の「5 10 19 23 29 37」は、カンマではなくタブで区切られて"
+           u"います。\nファイル：{file}\n"
+           u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。\n"
+           u"テキストエディターで直すときは、タブをすべてカンマに置き換えてください。\n"_s +
                again;
     const QString notAnInteger =
         u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。\nファイル：{file}\n%3"

@@ -80,9 +80,10 @@ bool sameRows(const HistoryTable &a, const HistoryTable &b)
 void checkError(const HistoryError &error)
 {
     check(error.line >= 1, "an error of the reader names a line from 1 on");
-    const bool fieldError = error.kind == HistoryErrorKind::EmptyField ||
-                            error.kind == HistoryErrorKind::NotAnInteger ||
-                            error.kind == HistoryErrorKind::OutOfRange;
+    const bool fieldError =
+        error.kind == HistoryErrorKind::EmptyField || error.kind == HistoryErrorKind::StrayComma ||
+        error.kind == HistoryErrorKind::NotAnInteger ||
+        error.kind == HistoryErrorKind::TabSeparated || error.kind == HistoryErrorKind::OutOfRange;
     check(!fieldError || error.count >= 1, "an error in a field names its column from 1 on");
     // A path with arg() markers and Japanese in it: the message must hold it unchanged.
     const QString path = QStringLiteral("/tmp/履歴 %1 %2/data/zenhonsuji.csv");
