@@ -75,29 +75,31 @@ public:
         , m_tooLarge(bytes.size() > maxHistoryBytes)
         , m_table(table)
     {
-        m_table.rowCount = 0;
     }
 
     // The first error, if any.
     std::optional<HistoryError> parse()
     {
+        read();
+        m_table.rowCount = static_cast<qint16>(m_rows);
+        return std::move(m_error);
+    }
+
+private:
+    bool read()
+    {
         const QByteArrayView bytes(m_data, m_size);
         // Spreadsheet software saves 「Unicode テキスト」 so; no field of it would read.
-        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-            fail(HistoryErrorKind::Utf16, 1, QString());
-            return m_error;
-        }
+        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+            return fail(HistoryErrorKind::Utf16, 1, QString());
         const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
         m_position = bytes.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
         while (!m_ended)
             if (!field())
-                return m_error;
-        if (m_column != 0)
-            failEndsInsideRecord();
-        return m_error;
+                return false;
+        return m_column == 0 || failEndsInsideRecord();
     }
 
-private:
     // The field that starts at m_position, and what closes it: a comma, a line end, or the
     // end of the bytes. Blanks (space, tab) around a number are dropped; a number is an
     // optional sign and digits. Anything else is left to notANumber, and every refusal to
@@ -206,7 +208,7 @@ private:
     bool failEndsInsideRecord()
     {
         QStringList fields;
-        const auto &row = m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
+        const auto &row = m_table.cells[static_cast<std::size_t>(m_rows)];
         for (int i = 0; i < m_column; ++i)
             fields << QString::number(row[static_cast<std::size_t>(i)]);
         fail(HistoryErrorKind::EndsInsideRecord, m_lastFieldLine, fields.join(u','), m_column);
@@ -303,16 +305,16 @@ private:
         const int value = negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
         if (value < -32768 || value > 32767)
             return failWithField(HistoryErrorKind::OutOfRange, text, false, column());
-        if (m_table.rowCount == HistoryTable::maxRows) {
+        if (m_rows == HistoryTable::maxRows) {
             failWithField(HistoryErrorKind::TooManyRecords, text, false, HistoryTable::maxRows);
             return failOutOfStep(*m_error);
         }
-        auto &row = m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
+        auto &row = m_table.cells[static_cast<std::size_t>(m_rows)];
         row[static_cast<std::size_t>(m_column)] = static_cast<qint16>(value);
         ++m_lineFields;
         if (++m_column == HistoryTable::columns) {
             m_column = 0;
-            ++m_table.rowCount;
+            ++m_rows;
         }
         return true;
     }
@@ -337,6 +339,7 @@ private:
     int m_line = 1;
     int m_lastFieldLine = 0; // the last line that held a field
     int m_column = 0;
+    int m_rows = 0; // complete records stored: the table's row count once the parse ends
 };
 
 } // namespace
