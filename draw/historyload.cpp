@@ -122,14 +122,20 @@ private:
         const qsizetype digits = at;
         // Never further than one byte past the longest field kept.
         const qsizetype digitsEnd = std::min(size, text + maxFieldBytes + 1);
-        unsigned magnitude = 0; // held at the first value beyond any 16-bit number
+        while (at < digitsEnd && data[at] == '0')
+            ++at; // leading zeros, as in 007
+        const qsizetype significant = at;
+        unsigned magnitude = 0;
         for (; at < digitsEnd; ++at) {
             const unsigned digit = static_cast<unsigned char>(data[at]) - unsigned{'0'};
             if (digit > 9)
                 break;
-            magnitude = std::min(magnitude * 10 + digit, beyondRange);
+            magnitude = magnitude * 10 + digit;
         }
         const qsizetype textEnd = at;
+        // Past five digits, beyond any 16-bit number, whatever the digits wrapped round to.
+        if (textEnd - significant > 5)
+            magnitude = beyondRange;
         if (textEnd - text > maxFieldBytes)
             return notANumber();
         char closer = '\0'; // the end of the bytes
@@ -319,7 +325,7 @@ private:
         return true;
     }
 
-    // A magnitude that no 16-bit number reaches, where reading more digits stops adding.
+    // A magnitude that no 16-bit number reaches.
     static constexpr unsigned beyondRange = 100000;
 
     const char *const m_data;

@@ -126,6 +126,9 @@ void TestHistoryLoad::accepted_data()
     QTest::newRow("all on one line") << QByteArray("1,2,3,4,5,6,7,8,9,10,11,12") << twelve;
     QTest::newRow("signs, zeros and the 16-bit limits")
         << QByteArray("-32768,32767,0,+5,007,-0\r\n") << QList<int>{-32768, 32767, 0, 5, 7, 0};
+    QTest::newRow("many zeros in front")
+        << QByteArray("000000000007,0000032767,-00000032768,+0000,00,000000000000000000001\r\n")
+        << QList<int>{7, 32767, -32768, 0, 0, 1};
     QTest::newRow("empty file") << QByteArray() << QList<int>();
     QTest::newRow("only blank lines") << QByteArray("\r\n \r\n\n") << QList<int>();
     QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << QList<int>();
@@ -225,6 +228,10 @@ void TestHistoryLoad::refused_data()
                             << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD") << 0 << 1;
     QTest::newRow("too large") << QByteArray("1,2,32768,4,5,6") << K::OutOfRange << 1
                                << QStringLiteral("32768") << 0 << 3;
+    QTest::newRow("too large behind zeros") << QByteArray("1,0000040000") << K::OutOfRange << 1
+                                            << QStringLiteral("0000040000") << 0 << 2;
+    QTest::newRow("ten digits") << QByteArray("1,4294967297") << K::OutOfRange << 1
+                                << QStringLiteral("4294967297") << 0 << 2;
     QTest::newRow("too small") << one + one + "1,2,3,4,5,-32769\r\n"
                                << K::OutOfRange << 3 << QStringLiteral("-32769") << 2 << 6;
     QTest::newRow("long number, cut short") << QByteArray(100, '9') << K::OutOfRange << 1
