@@ -9,7 +9,6 @@
 #include "fakes.h"
 #include "historyfixtures.h"
 #include "historyload.h"
-#include "historyparse.h"
 #include "random.h"
 #include "summary.h"
 #include "testfiles.h"

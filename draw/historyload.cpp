@@ -4,7 +4,6 @@
 #include "historyload.h"
 
 #include "cp932_system.h"
-#include "historyparse.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -12,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <numeric>
 
 namespace pikodane {
 
@@ -64,89 +62,52 @@ QString decodeField(QByteArrayView bytes)
 }
 
 // Reads the bytes of a history in one pass, straight into the table: a comma or a line end
-// closes a field, six fields make a record. A number is read from the bytes as they stand;
-// only a field that is refused is gathered again, as its message quotes it. The bytes may
-// come in parts: each read is given everything so far, and a field that the bytes end
-// inside is read again from its start by the next read, or closed by end. Each step
-// returns false once it has recorded an error; reading stops there.
+// closes a field, six fields make a record, and the end of the bytes closes the last field.
+// A number is read from the bytes as they stand; only a field that is refused is gathered
+// again, as its message quotes it. Each step returns false once it has recorded an error;
+// reading stops there.
 class Parser
 {
 public:
-    explicit Parser(HistoryTable &table)
-        : m_table(table)
+    Parser(QByteArrayView bytes, HistoryTable &table)
+        : m_data(bytes.data())
+        , m_size(bytes.size())
+        , m_tooLarge(bytes.size() > maxHistoryBytes)
+        , m_table(table)
     {
-        m_table.rowCount = 0;
     }
 
-    // Reads on through `bytes`, all the input so far: those of the last read and more.
-    bool read(QByteArrayView bytes) { return !m_error && readOn(bytes, false); }
-
-    // At the end of the input, all of `bytes`: the first error, if any.
-    std::optional<HistoryError> end(QByteArrayView bytes)
+    // The first error, if any.
+    std::optional<HistoryError> parse()
     {
-        if (!m_error && readOn(bytes, true)) {
-            if (bytes.size() > maxHistoryBytes)
-                return HistoryError{HistoryErrorKind::TooLarge, m_line, QString(),
-                                    static_cast<int>(maxHistoryBytes)};
-            if (finish(bytes))
-                return std::nullopt;
-        }
+        read();
+        m_table.rowCount = static_cast<qint16>(m_rows);
         return std::move(m_error);
     }
 
 private:
-    enum class Field
+    bool read()
     {
-        Closed,
-        Open, // the bytes end inside the field: it is read again once more come
-        Failed,
-    };
-
-    bool readOn(QByteArrayView bytes, bool atEnd)
-    {
-        if (!m_started && !start(bytes, atEnd))
-            return !m_error;
-        const char *const data = bytes.data();
-        const qsizetype size = bytes.size();
-        if (m_afterCr && m_position < size) {
-            m_afterCr = false;
-            if (data[m_position] == '\n')
-                ++m_position; // one line end
-        }
-        while (m_position < size) {
-            switch (field(data, size, false)) {
-            case Field::Closed:
-                continue;
-            case Field::Open:
-                return true;
-            case Field::Failed:
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // Before the first field: refuses UTF-16 and steps over a UTF-8 byte-order mark.
-    // False while too few bytes have come to tell.
-    bool start(QByteArrayView bytes, bool atEnd)
-    {
-        const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
-        if (bytes.size() < byteOrderMark.size() && !atEnd)
-            return false;
+        const QByteArrayView bytes(m_data, m_size);
         // Spreadsheet software saves 「Unicode テキスト」 so; no field of it would read.
         if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-            return fail(HistoryErrorKind::Utf16, 1, QString(), 0);
+            return fail(HistoryErrorKind::Utf16, 1, QString());
+        const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
         m_position = bytes.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
-        m_started = true;
-        return true;
+        while (!m_ended)
+            if (!field())
+                return false;
+        return m_column == 0 || failEndsInsideRecord();
     }
 
-    // The field that starts at m_position, and what closes it: a comma, a line end, or
-    // the end of the input where `inputEnds`. Blanks (space, tab) around a number are
-    // dropped; a number is an optional sign and digits. Anything else is left to
-    // notANumber, and every refusal to the functions it calls.
-    Q_ALWAYS_INLINE Field field(const char *data, qsizetype size, bool inputEnds)
+    // The field that starts at m_position, and what closes it: a comma, a line end, or the
+    // end of the bytes. Blanks (space, tab) around a number are dropped; a number is an
+    // optional sign and digits. Anything else is left to notANumber, and every refusal to
+    // the functions it calls.
+    Q_ALWAYS_INLINE bool field()
     {
+        const char *const data = m_data;
+        const qsizetype size = m_size;
         qsizetype at = m_position;
         qsizetype text = at;
         bool negative = false;
@@ -161,7 +122,10 @@ private:
         const qsizetype digits = at;
         // Never further than one byte past the longest field kept.
         const qsizetype digitsEnd = std::min(size, text + maxFieldBytes + 1);
-        unsigned magnitude = 0; // wraps round beyond nine digits, where store does not look
+        while (at < digitsEnd && data[at] == '0')
+            ++at; // leading zeros, as in 007
+        const qsizetype significant = at;
+        unsigned magnitude = 0;
         for (; at < digitsEnd; ++at) {
             const unsigned digit = static_cast<unsigned char>(data[at]) - unsigned{'0'};
             if (digit > 9)
@@ -169,87 +133,92 @@ private:
             magnitude = magnitude * 10 + digit;
         }
         const qsizetype textEnd = at;
+        // Past five digits, beyond any 16-bit number, whatever the digits wrapped round to.
+        if (textEnd - significant > 5)
+            magnitude = beyondRange;
         if (textEnd - text > maxFieldBytes)
-            return notANumber(data, size, inputEnds);
-        char closer = '\0'; // the end of the input
+            return notANumber();
+        char closer = '\0'; // the end of the bytes
         while (at < size) {
             closer = data[at++];
             if (closer == ',' || closer == '\r' || closer == '\n')
                 break;
             if (!isBlank(closer))
-                return notANumber(data, size, inputEnds);
+                return notANumber();
             closer = '\0';
         }
-        if (closer == '\0' && !inputEnds) {
-            if (textEnd == text)
-                m_position = at; // blanks only so far: nothing to read again
-            return Field::Open;
-        }
+        if (closer == '\0' && !atEnd())
+            return false;
 
         m_position = at;
         const QByteArrayView number(data + text, textEnd - text);
-        const auto digitCount = static_cast<std::size_t>(textEnd - digits);
         if (closer == ',') {
             m_lineHasField = true;
-            return store(number, digitCount, negative, magnitude) ? Field::Closed : Field::Failed;
+            return store(number, textEnd > digits, negative, magnitude, false);
         }
         if ((!number.isEmpty() || m_lineHasField) &&
-            !store(number, digitCount, negative, magnitude))
-            return Field::Failed;
-        lineEnd(data, size, closer);
-        return Field::Closed;
+            !store(number, textEnd > digits, negative, magnitude, true))
+            return false;
+        lineEnd(closer);
+        return true;
     }
 
     // A field that is no number: gathered byte by byte as its message shows it, each run
     // of blanks inside as one space, and refused once it is closed or too long.
-    Q_NEVER_INLINE Field notANumber(const char *data, qsizetype size, bool inputEnds)
+    Q_NEVER_INLINE bool notANumber()
     {
         m_length = 0;
         bool pendingBlank = false; // a blank after the field's first byte
+        bool pendingTab = false;   // a tab among those blanks
         qsizetype at = m_position;
-        for (; at < size && !closesField(data[at]); ++at) {
-            if (isBlank(data[at])) {
+        for (; at < m_size && !closesField(m_data[at]); ++at) {
+            if (isBlank(m_data[at])) {
                 pendingBlank = m_length > 0;
+                pendingTab = pendingBlank && (pendingTab || m_data[at] == '\t');
                 continue;
             }
-            if ((pendingBlank && !append(' ')) || !append(data[at]))
-                return Field::Failed;
+            m_tabInside = m_tabInside || pendingTab;
+            if ((pendingBlank && !append(' ')) || !append(m_data[at]))
+                return false;
             pendingBlank = false;
+            pendingTab = false;
         }
-        if (at == size && !inputEnds)
-            return Field::Open;
-        failWithField(HistoryErrorKind::NotAnInteger, gathered(), false, column());
-        return Field::Failed;
+        if (at == m_size && !atEnd())
+            return false;
+        return failWithField(HistoryErrorKind::NotAnInteger, gathered(), false, column());
     }
 
-    // After a line end, or at the end of the input (`closer` '\0').
-    void lineEnd(const char *data, qsizetype size, char closer)
+    // The bytes end without a line end: the end of the file, or of what was read of a file
+    // too large, which is refused before its last field is looked at.
+    bool atEnd()
+    {
+        m_ended = true;
+        if (!m_tooLarge)
+            return true;
+        return fail(HistoryErrorKind::TooLarge, m_line, QString(),
+                    static_cast<int>(maxHistoryBytes));
+    }
+
+    // After a line end, or at the end of the bytes (`closer` '\0').
+    void lineEnd(char closer)
     {
         endLine();
         if (closer == '\0')
             return;
         ++m_line;
-        if (closer == '\r') {
-            if (m_position < size && data[m_position] == '\n')
-                ++m_position; // one line end
-            else if (m_position == size)
-                m_afterCr = true; // an LF may still come
-        }
+        if (closer == '\r' && m_position < m_size && m_data[m_position] == '\n')
+            ++m_position; // one line end
     }
 
-    // At the end of the input: the last field, and a record left unfinished.
-    bool finish(QByteArrayView bytes)
+    // At the end of the bytes, inside a record.
+    bool failEndsInsideRecord()
     {
-        if (field(bytes.data(), bytes.size(), true) == Field::Failed)
-            return false;
-        if (m_column == 0)
-            return true;
         QStringList fields;
-        const auto &row = m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
+        const auto &row = m_table.cells[static_cast<std::size_t>(m_rows)];
         for (int i = 0; i < m_column; ++i)
             fields << QString::number(row[static_cast<std::size_t>(i)]);
-        return failOutOfStep(HistoryErrorKind::EndsInsideRecord, m_lastFieldLine, fields.join(u','),
-                             m_column);
+        fail(HistoryErrorKind::EndsInsideRecord, m_lastFieldLine, fields.join(u','), m_column);
+        return failOutOfStep(*m_error);
     }
 
     bool fail(HistoryErrorKind kind, int line, QString text, int count = 0,
@@ -262,11 +231,6 @@ private:
 
     // Fails where the records ran out of step with the lines, naming the first line that
     // held other than six numbers.
-    bool failOutOfStep(HistoryErrorKind kind, int line, QString text, int count)
-    {
-        fail(kind, line, std::move(text), count);
-        return failOutOfStep(*m_error);
-    }
     bool failOutOfStep(HistoryError &error) const
     {
         error.unevenLine = m_unevenLine;
@@ -274,7 +238,7 @@ private:
         return false;
     }
 
-    // At a line end, or the end of the input: notes the line if it held a field, and the
+    // At a line end, or the end of the bytes: notes the line if it held a field, and the
     // first line of numbers that does not hold six of them.
     void endLine()
     {
@@ -303,6 +267,9 @@ private:
         }
         if (truncated)
             text += QStringLiteral("…");
+        // Text with a tab inside is tabs where commas belong, unless it is no text at all.
+        if (kind == HistoryErrorKind::NotAnInteger && m_tabInside && !hidden)
+            kind = HistoryErrorKind::TabSeparated;
         return fail(kind, m_line, std::move(text), count, hidden);
     }
 
@@ -328,63 +295,49 @@ private:
                              gathered(), true, column());
     }
 
-    // Stores a closed field: `text` without the blanks around it, where its sign is
-    // `negative`, followed by `digitCount` digits of `magnitude`. One to five digits of a
-    // 16-bit number, in a table with room, are stored here; anything else by storeOther.
-    Q_ALWAYS_INLINE bool store(QByteArrayView text, std::size_t digitCount, bool negative,
-                               unsigned magnitude)
-    {
-        if (digitCount - 1 >= 5 || magnitude > 32767U + (negative ? 1U : 0U) ||
-            m_table.rowCount == HistoryTable::maxRows)
-            return storeOther(text);
-        storeValue(static_cast<qint16>(negative ? -static_cast<int>(magnitude)
-                                                : static_cast<int>(magnitude)));
-        return true;
-    }
-
-    void storeValue(qint16 value)
-    {
-        auto &row = m_table.cells[static_cast<std::size_t>(m_table.rowCount)];
-        row[static_cast<std::size_t>(m_column)] = value;
-        ++m_lineFields;
-        if (++m_column == HistoryTable::columns) {
-            m_column = 0;
-            ++m_table.rowCount;
-        }
-    }
-
-    // Stores a field that store does not: a number written with more than five digits (001
-    // in front, say), or refuses it.
-    Q_NEVER_INLINE bool storeOther(QByteArrayView text)
+    // Stores a closed field: `text` without the blanks around it, a sign and `magnitude`,
+    // the value of its digits where it `hasDigits`; or refuses it. `endsLine` where a line
+    // end, or the end of the bytes, closed it.
+    Q_ALWAYS_INLINE bool store(QByteArrayView text, bool hasDigits, bool negative,
+                               unsigned magnitude, bool endsLine)
     {
         if (text.isEmpty())
-            return fail(HistoryErrorKind::EmptyField, m_line, QString(), column());
-        const bool negative = text.front() == '-';
-        const QByteArrayView digits = text.sliced(text.front() == '+' || negative ? 1 : 0);
-        if (digits.isEmpty())
+            return fail(endsLine && m_lineFields == HistoryTable::columns
+                            ? HistoryErrorKind::StrayComma
+                            : HistoryErrorKind::EmptyField,
+                        m_line, QString(), column());
+        if (!hasDigits)
             return failWithField(HistoryErrorKind::NotAnInteger, text, false, column());
-        const int magnitude =
-            std::accumulate(digits.begin(), digits.end(), 0, [](int sum, char digit) {
-                return std::min(sum * 10 + (digit - '0'), 100000);
-            });
-        const int value = negative ? -magnitude : magnitude;
+        const int value = negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
         if (value < -32768 || value > 32767)
             return failWithField(HistoryErrorKind::OutOfRange, text, false, column());
-        if (m_table.rowCount == HistoryTable::maxRows) {
+        if (m_rows == HistoryTable::maxRows) {
             failWithField(HistoryErrorKind::TooManyRecords, text, false, HistoryTable::maxRows);
             return failOutOfStep(*m_error);
         }
-        storeValue(static_cast<qint16>(value));
+        auto &row = m_table.cells[static_cast<std::size_t>(m_rows)];
+        row[static_cast<std::size_t>(m_column)] = static_cast<qint16>(value);
+        ++m_lineFields;
+        if (++m_column == HistoryTable::columns) {
+            m_column = 0;
+            ++m_rows;
+        }
         return true;
     }
 
+    // A magnitude that no 16-bit number reaches.
+    static constexpr unsigned beyondRange = 100000;
+
+    const char *const m_data;
+    const qsizetype m_size;
+    const bool m_tooLarge; // more than maxHistoryBytes: refused where its bytes end
     HistoryTable &m_table;
     std::optional<HistoryError> m_error;
     qsizetype m_position = 0;                  // where the next field starts
-    bool m_started = false;                    // the start of the input has been looked at
-    bool m_afterCr = false;                    // the bytes so far end in a CR that closed a line
+    bool m_ended = false;                      // the last field has been read
     std::array<char, maxFieldBytes> m_field{}; // a refused field, as notANumber gathers it
     qsizetype m_length = 0;
+    bool m_tabInside = false;    // the refused field has a tab between its other bytes
     bool m_lineHasField = false; // a comma has been read on this line
     int m_lineFields = 0;        // fields closed on this line
     int m_unevenLine = 0;        // see HistoryError::unevenLine
@@ -392,36 +345,42 @@ private:
     int m_line = 1;
     int m_lastFieldLine = 0; // the last line that held a field
     int m_column = 0;
+    int m_rows = 0; // complete records stored: the table's row count once the parse ends
 };
 
 } // namespace
 
 std::optional<HistoryError> parseHistory(QByteArrayView bytes, HistoryTable &table)
 {
-    Parser parser(table);
-    return parser.end(bytes);
+    return Parser(bytes, table).parse();
 }
 
 std::optional<HistoryError> loadHistoryFile(const QString &path, HistoryTable &table)
 {
-    Parser parser(table);
     QByteArray bytes;
-    // Each part is parsed as it comes, so that the reading stops at the first error.
-    const auto failure =
-        readFileStart(path, maxHistoryBytes + 1, bytes,
-                      [&parser](QByteArrayView soFar) { return parser.read(soFar); });
-    if (failure) {
+    if (const auto failure = readFileStart(path, maxHistoryBytes + 1, bytes)) {
         table.rowCount = 0;
         HistoryError error;
-        error.kind = failure->problem == ReadProblem::Missing     ? HistoryErrorKind::Missing
-                     : failure->problem == ReadProblem::ReadError ? HistoryErrorKind::ReadFailed
-                                                                  : HistoryErrorKind::CannotOpen;
+        switch (failure->problem) {
+        case ReadProblem::Missing:
+            error.kind = HistoryErrorKind::Missing;
+            break;
+        case ReadProblem::ReadError:
+            error.kind = HistoryErrorKind::ReadFailed;
+            break;
+        case ReadProblem::KeepsChanging:
+            error.kind = HistoryErrorKind::KeepsChanging;
+            break;
+        default:
+            error.kind = HistoryErrorKind::CannotOpen;
+            break;
+        }
         error.problem = failure->problem;
         error.fileType = failure->type;
         error.systemError = failure->systemError;
         return error;
     }
-    return parser.end(bytes);
+    return parseHistory(bytes, table);
 }
 
 std::optional<HistoryError> checkDrawable(const HistoryTable &table)

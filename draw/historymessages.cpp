@@ -272,7 +272,9 @@ enum class TextCase
 {
     Utf16,
     EmptyField,
+    StrayComma,
     NotAnInteger,
+    TabSeparated,
     Header,  // a field with letters in the first line
     Hidden,  // a field holding a character that cannot be shown: named by its code
     NotText, // a control character in the first line: most likely no text file at all
@@ -303,9 +305,18 @@ constexpr ErrorText errorTexts[] = {
     {TextCase::EmptyField,
      u"履歴ファイルの %1\u00A0行目の %3\u00A0列目に、数字がありません。",
      {u"数字を書き込むか、余分なカンマを消してください。"}},
+    {TextCase::StrayComma,
+     u"履歴ファイルの %1\u00A0行目の最後に、余分なカンマがあります。",
+     {u"行の最後のカンマを消してください（1\u00A0回分は本数字 6\u00A0つです）。"}},
     {TextCase::NotAnInteger,
      u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。",
      {writeHalfWidth, notAllowed}},
+    // What spreadsheet software saves as 「テキスト (タブ区切り)」 or 「Unicode テキスト」,
+    // also once an editor has saved it again in another encoding.
+    {TextCase::TabSeparated,
+     u"履歴ファイルの %1\u00A0行目の「%2」は、カンマではなくタブで区切られています。",
+     {u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。",
+      u"テキストエディターで直すときは、タブをすべてカンマに置き換えてください。"}},
     {TextCase::Header,
      u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。",
      {u"1\u00A0行目の見出しの行を削除してください。", writeHalfWidth, notAllowed}},
@@ -354,6 +365,10 @@ TextCase textCaseOf(const HistoryError &error)
         return TextCase::Utf16;
     case HistoryErrorKind::EmptyField:
         return TextCase::EmptyField;
+    case HistoryErrorKind::StrayComma:
+        return TextCase::StrayComma;
+    case HistoryErrorKind::TabSeparated:
+        return TextCase::TabSeparated;
     case HistoryErrorKind::NotAnInteger:
         if (error.hiddenCharacter)
             return error.line == 1 &&
@@ -374,6 +389,7 @@ TextCase textCaseOf(const HistoryError &error)
     case HistoryErrorKind::Missing:
     case HistoryErrorKind::CannotOpen:
     case HistoryErrorKind::ReadFailed:
+    case HistoryErrorKind::KeepsChanging:
         break;
     }
     return TextCase::NotAnInteger;
@@ -471,6 +487,13 @@ QString historyErrorMessage(const HistoryError &error, const QString &path)
              fillIn(reason.fix, {fileName, folderName})},
             reason.closing);
     }
+    case HistoryErrorKind::KeepsChanging:
+        return QStringList{QStringLiteral("履歴ファイルがほかのプログラムで書き換えられている途中の"
+                                          "ため、読み込めませんでした。"),
+                           fileLine, QStringLiteral("読み直すたびに、中身が変わっていました。"),
+                           QStringLiteral("書き換えが終わってから、もう一度「当たれ！！」を"
+                                          "押してください。")}
+            .join(u'\n');
     default:
         break;
     }

@@ -71,6 +71,15 @@ int cutBack(sys::File &file, qint64 size, QByteArrayView written, bool &left)
 int read(sys::File &file, char *into, qint64 length, qint64 offset, qint64 &got)
 {
     got = 0;
+    // Another program writes once the read has reached bytesBefore: the read stops there
+    // first, as a read in two pieces would.
+    const std::optional<ReadChange> &change = ScopedReadChange::current();
+    if (change && offset <= change->bytesBefore && change->bytesBefore < offset + length) {
+        if (offset == change->bytesBefore)
+            change->write();
+        else
+            length = change->bytesBefore - offset;
+    }
     const std::optional<ReadFault> &fault = ScopedReadFault::current();
     if (!fault)
         return file.read(into, length, got);

@@ -58,6 +58,7 @@ enum class ReadProblem
     NotAFile,            // the path names a folder, pipe, socket or device: see type
     InUse,               // another program holds it locked (Windows)
     ReadError,           // opened, but reading failed
+    KeepsChanging,       // another program rewrote the file during every read of it
     SystemFile,          // a file the system makes up (under /proc, say) that refuses a plain
                          // read (EIO, EINVAL): not a history the user keeps
     Other,               // any other failure to open; systemError says which

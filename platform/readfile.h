@@ -9,10 +9,8 @@
 // system, over the calls of systemfile.h.
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 #include "problems.h"
@@ -26,17 +24,13 @@ struct ReadFailure
     FileType type = FileType::Regular; // for NotAFile: what stands at the path
 };
 
-// Called by readFileStart after each part it reads with all the bytes read so far; returns
-// whether to read on.
-using ReadOn = std::function<bool(QByteArrayView readSoFar)>;
-
 // Opens the file at `path` (relative paths are taken from the working folder without ever
 // decoding its name) and reads its first `maxBytes` bytes, or all of it when shorter, into
-// `contents`, in parts of at most 64 KiB; the file is closed again before returning. Where
-// `readOn` is given and returns false after a part, the reading stops there and `contents`
-// holds what was read. On failure `contents` is empty.
+// `contents` in one go; the file is closed again before returning. A file shorter than
+// `maxBytes` is read a second time, and again while two reads in a row differ, so that
+// `contents` is never partly what another program wrote during the read (KeepsChanging
+// after a few reads that all differ). On failure `contents` is empty.
 [[nodiscard]] std::optional<ReadFailure> readFileStart(const QString &path, qsizetype maxBytes,
-                                                       QByteArray &contents,
-                                                       const ReadOn &readOn = {});
+                                                       QByteArray &contents);
 
 } // namespace pikodane

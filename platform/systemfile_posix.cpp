@@ -212,6 +212,11 @@ int File::read(char *into, qint64 length, qint64 &got)
     return 0;
 }
 
+int File::rewind()
+{
+    return ::lseek(m_handle->fd, 0, SEEK_SET) < 0 ? errno : 0;
+}
+
 int File::readByte(qint64 offset, char &byte) const
 {
     const ssize_t n = retryOnInterrupt(

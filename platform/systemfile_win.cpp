@@ -234,6 +234,13 @@ int File::read(char *into, qint64 length, qint64 &got)
     return 0;
 }
 
+int File::rewind()
+{
+    const LARGE_INTEGER start = {};
+    return SetFilePointerEx(m_handle->handle, start, nullptr, FILE_BEGIN) ? 0
+                                                                          : codeOf(GetLastError());
+}
+
 int File::readByte(qint64 offset, char &byte) const
 {
     OVERLAPPED at = {};

@@ -86,4 +86,16 @@ struct ReadFault
 // Sets the fault for the reads made while it lives; for tests only.
 using ScopedReadFault = ScopedFault<ReadFault>;
 
+// Another program's write in the middle of readFileStart's read, made up on purpose, so
+// that tests can check what is read of a file that an editor rewrites in place meanwhile.
+// Only tests set one.
+struct ReadChange
+{
+    qint64 bytesBefore = 0;      // the bytes read before the other program writes
+    std::function<void()> write; // what it does, each time a read reaches that point
+};
+
+// Sets the change for the reads made while it lives; for tests only.
+using ScopedReadChange = ScopedFault<ReadChange>;
+
 } // namespace pikodane

@@ -4,9 +4,9 @@
 #pragma once
 
 // The one gate through which the append and the read call the file class where a test
-// may make up a failure (ScopedAppendFault, ScopedReadFault): each call here is the file
-// class's own, unless a test has set a fault for it. Only the platform layer includes
-// this header.
+// may make up a failure (ScopedAppendFault, ScopedReadFault, ScopedReadChange): each call
+// here is the file class's own, unless a test has set a fault for it. Only the platform
+// layer includes this header.
 
 #include "systemfile.h"
 

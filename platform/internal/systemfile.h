@@ -49,6 +49,8 @@ public:
     int size(qint64 &bytes) const;
     // Reads up to `length` bytes at the current position; `got` is 0 at the end.
     int read(char *into, qint64 length, qint64 &got);
+    // Goes back to the start of the file, for the next read to read it again.
+    int rewind();
     // Reads the byte at `offset`.
     int readByte(qint64 offset, char &byte) const;
     // Reads up to `length` bytes at `offset`; `got` is less only at the end of the file.

@@ -72,13 +72,15 @@ private slots:
     void fieldColumn();
     void hugeInputStopsEarly_data();
     void hugeInputStopsEarly();
-    void refusalEndsTheRead_data();
-    void refusalEndsTheRead();
+    void readFailureAfterARefusal_data();
+    void readFailureAfterARefusal();
     void readFailure_data();
     void readFailure();
     void fileErrors_data();
     void fileErrors();
     void reloadFromShorterFile();
+    void rewrittenWhileRead_data();
+    void rewrittenWhileRead();
     void drawable_data();
     void drawable();
     void outOfStep_data();
@@ -125,14 +127,16 @@ void TestHistoryLoad::accepted_data()
     QTest::newRow("all on one line") << QByteArray("1,2,3,4,5,6,7,8,9,10,11,12") << twelve;
     QTest::newRow("signs, zeros and the 16-bit limits")
         << QByteArray("-32768,32767,0,+5,007,-0\r\n") << QList<int>{-32768, 32767, 0, 5, 7, 0};
+    QTest::newRow("many zeros in front")
+        << QByteArray("000000000007,0000032767,-00000032768,+0000,00,000000000000000000001\r\n")
+        << QList<int>{7, 32767, -32768, 0, 0, 1};
     QTest::newRow("empty file") << QByteArray() << QList<int>();
     QTest::newRow("only blank lines") << QByteArray("\r\n \r\n\n") << QList<int>();
     QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << QList<int>();
     QTest::newRow("201 records") << records(201) << recordValues(201);
     QTest::newRow("201 records and blank lines after") << records(201) + "\r\n\r\n  \r\n"
                                                        << recordValues(201);
-    // The file is read in parts of 64 KiB: a number split between two of them.
-    QTest::newRow("a number across two reads")
+    QTest::newRow("a number after nearly 64 KiB of line ends")
         << QByteArray((64 << 10) - 1, '\n') + "12,3,4,5,6,7" << QList<int>{12, 3, 4, 5, 6, 7};
 }
 
@@ -201,10 +205,34 @@ void TestHistoryLoad::refused_data()
                                                       "5\0,",
                                                       6)
                                         << K::Utf16 << 1 << QString() << 0 << 0;
+    // What spreadsheet software writes as 「テキスト (タブ区切り)」, or as 「Unicode テキスト」
+    // once an editor has saved it again as UTF-8 or code page 932: tabs, not commas.
+    QTest::newRow("separated by tabs")
+        << QByteArray("5\t10\t19\t23\t29\t37\r\n9\t23\t27\t30\t33\t41\r\n") << K::TabSeparated << 1
+        << u"5 10 19 23 29 37"_s << 0 << 1;
+    QTest::newRow("separated by tabs, UTF-8 header")
+        << QByteArray("\xEF\xBB\xBF\xE5\x9B\x9E\t\xE6\x9C\xAC\xE6\x95\xB0\xE5\xAD\x97"
+                      "1\r\n1\t5\t10\r\n")
+        << K::TabSeparated << 1 << u"回 本数字1"_s << 0 << 1;
+    QTest::newRow("separated by tabs, Shift_JIS header, cut short")
+        << QByteArray(
+               "\x89\xF1\x95\xCA\t\x92\x8A\x82\xB9\x82\xF1\x93\xFA\t\x96\x7B\x90\x94"
+               "\x8E\x9A\x31\t\x96\x7B\x90\x94\x8E\x9A\x32\t\x96\x7B\x90\x94\x8E\x9A\x33\r\n")
+        << K::TabSeparated << 1 << u"回別 抽せん日 本数字1 本数字2 本…"_s << 0 << 1;
+    QTest::newRow("a tab inside one field") << one + "7,8\t9,10,11,12\r\n"
+                                            << K::TabSeparated << 2 << u"8 9"_s << 1 << 2;
+    QTest::newRow("tabs around a field, a blank inside")
+        << QByteArray("1,\t2 3\t,4") << K::NotAnInteger << 1 << u"2 3"_s << 0 << 2;
+    QTest::newRow("a tab in binary") << QByteArray("PK\x03\x04\t\x01", 6) << K::NotAnInteger << 1
+                                     << u"PK\uFFFD\uFFFD \uFFFD"_s << 0 << 1;
     QTest::newRow("binary") << QByteArray("\x01\x02\x03\x04", 4) << K::NotAnInteger << 1
                             << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD") << 0 << 1;
     QTest::newRow("too large") << QByteArray("1,2,32768,4,5,6") << K::OutOfRange << 1
                                << QStringLiteral("32768") << 0 << 3;
+    QTest::newRow("too large behind zeros") << QByteArray("1,0000040000") << K::OutOfRange << 1
+                                            << QStringLiteral("0000040000") << 0 << 2;
+    QTest::newRow("ten digits") << QByteArray("1,4294967297") << K::OutOfRange << 1
+                                << QStringLiteral("4294967297") << 0 << 2;
     QTest::newRow("too small") << one + one + "1,2,3,4,5,-32769\r\n"
                                << K::OutOfRange << 3 << QStringLiteral("-32769") << 2 << 6;
     QTest::newRow("long number, cut short") << QByteArray(100, '9') << K::OutOfRange << 1
@@ -213,8 +241,17 @@ void TestHistoryLoad::refused_data()
                                           << QString(32, u'a') + QStringLiteral("…") << 0 << 1;
     QTest::newRow("two commas") << QByteArray("1,,3,4,5,6,7\r\n") << K::EmptyField << 1 << QString()
                                 << 0 << 2;
+    // One comma too many after the six numbers of a line: not a seventh number missing.
     QTest::newRow("comma at line end") << one + "1,2,3,4,5,6,\r\n"
-                                       << K::EmptyField << 2 << QString() << 2 << 7;
+                                       << K::StrayComma << 2 << QString() << 2 << 7;
+    QTest::newRow("comma and blanks at file end")
+        << one + "1,2,3,4,5,6, " << K::StrayComma << 2 << QString() << 2 << 7;
+    QTest::newRow("comma at line end after three numbers")
+        << QByteArray("1,2,3,\r\n4,5,6\r\n") << K::EmptyField << 1 << QString() << 0 << 4;
+    QTest::newRow("comma at line end after seven numbers")
+        << QByteArray("1,2,3,4,5,6,7,\r\n") << K::EmptyField << 1 << QString() << 1 << 8;
+    QTest::newRow("two commas after six numbers")
+        << QByteArray("1,2,3,4,5,6,,\r\n") << K::EmptyField << 1 << QString() << 1 << 7;
     QTest::newRow("comma at file end")
         << QByteArray("1,2,3,4,5,") << K::EmptyField << 1 << QString() << 0 << 6;
     QTest::newRow("ends inside a record")
@@ -233,8 +270,7 @@ void TestHistoryLoad::refused_data()
         << records(201) + "\r\n 7" << K::TooManyRecords << 203 << QStringLiteral("7") << 201 << 201;
     QTest::newRow("201 records and a bad field")
         << records(201) + "x" << K::NotAnInteger << 202 << QStringLiteral("x") << 201 << 1;
-    // The file is read in parts of 64 KiB: a CR LF split between two of them is one line end.
-    QTest::newRow("CR LF across two reads")
+    QTest::newRow("CR LF 64 KiB into the file")
         << QByteArray((64 << 10) - 12, ' ') + "1,2,3,4,5,6\r\nx" << K::NotAnInteger << 2
         << QStringLiteral("x") << 1 << 1;
     QTest::newRow("too large a file of blank lines")
@@ -326,10 +362,10 @@ void TestHistoryLoad::hugeInputStopsEarly()
     QVERIFY2(error->kind != HistoryErrorKind::ReadFailed, "read past the limit");
 }
 
-void TestHistoryLoad::refusalEndsTheRead_data()
+void TestHistoryLoad::readFailureAfterARefusal_data()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<HistoryErrorKind>("kind");
+    QTest::addColumn<HistoryErrorKind>("kind"); // once the disk reads again
 
     const QByteArray more(4 << 20, '\n');
     QTest::newRow("a letter first") << "1,x," + more << HistoryErrorKind::NotAnInteger;
@@ -337,16 +373,24 @@ void TestHistoryLoad::refusalEndsTheRead_data()
     QTest::newRow("202 records") << records(202) + more << HistoryErrorKind::TooManyRecords;
 }
 
-void TestHistoryLoad::refusalEndsTheRead()
+void TestHistoryLoad::readFailureAfterARefusal()
 {
     QFETCH(QByteArray, input);
     QFETCH(HistoryErrorKind, kind);
 
-    // The file is parsed as it is read, so that its first error ends the read well before
-    // the byte limit: a read a quarter of the way to it would fail.
-    const ScopedReadFault notThatFar({maxHistoryBytes / 4});
+    // The file is read, up to the byte limit, before it is parsed: a disk or network error
+    // anywhere in what is read is the one reported, even after a field that would be
+    // refused, so that the user learns of the failing disk first.
     HistoryTable table;
-    const auto error = loadHistoryBytes(input, table);
+    std::optional<HistoryError> error;
+    {
+        const ScopedReadFault afterTheRefusal({maxHistoryBytes / 4});
+        error = loadHistoryBytes(input, table);
+    }
+    QVERIFY(error);
+    QCOMPARE(error->kind, HistoryErrorKind::ReadFailed);
+
+    error = loadHistoryBytes(input, table);
     QVERIFY(error);
     QCOMPARE(error->kind, kind);
 }
@@ -425,6 +469,63 @@ void TestHistoryLoad::reloadFromShorterFile()
     QVERIFY(writeFile(path, "40,41,42,43,1,2\r\n3,4,5,6,7,8"));
     QCOMPARE(loadHistoryFile(path, table), std::nullopt);
     QCOMPARE(loaded(table), (QList<int>{40, 41, 42, 43, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+void TestHistoryLoad::rewrittenWhileRead_data()
+{
+    // What another program writes over the history in place, once each time a read is
+    // halfway through it, one version after another; then nothing more.
+    QTest::addColumn<QList<QByteArray>>("writes");
+    QTest::addColumn<QByteArray>("version"); // the one whose rows are loaded; none: refused
+
+    const QByteArray a = QByteArray("1,2,3,4,5,6\r\n").repeated(100);
+    const QByteArray b = QByteArray("7,8,9,1,2,3\r\n").repeated(100);
+    QTest::newRow("once") << QList<QByteArray>{b} << b;
+    QTest::newRow("back and forth") << QList<QByteArray>{b, a} << a;
+    QTest::newRow("three times") << QList<QByteArray>{b, a, b} << b;
+    QList<QByteArray> endless;
+    for (int i = 0; i < 50; ++i)
+        endless << (i % 2 == 0 ? b : a);
+    QTest::newRow("at every read") << endless << QByteArray();
+}
+
+void TestHistoryLoad::rewrittenWhileRead()
+{
+    QFETCH(QList<QByteArray>, writes);
+    QFETCH(QByteArray, version);
+
+    // An editor that saves in place, not by a new file renamed over the old one: the rows
+    // loaded are never some of the old and some of the new.
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(u"zenhonsuji.csv"_s);
+    const QByteArray first = QByteArray("1,2,3,4,5,6\r\n").repeated(100);
+    QVERIFY(writeFile(path, first));
+    qsizetype written = 0;
+    HistoryTable table;
+    std::optional<HistoryError> error;
+    {
+        const ScopedReadChange change({first.size() / 2, [&] {
+                                           if (written == writes.size())
+                                               return;
+                                           QFile file(path);
+                                           if (file.open(QIODevice::ReadWrite))
+                                               file.write(writes[written++]);
+                                       }});
+        error = loadHistoryFile(path, table);
+    }
+    if (version.isEmpty()) {
+        // It is said, and nothing of it is kept.
+        QVERIFY(error);
+        QCOMPARE(error->kind, HistoryErrorKind::KeepsChanging);
+        QCOMPARE(table.rowCount, 0);
+        QVERIFY(written < writes.size());
+        return;
+    }
+    QCOMPARE(error, std::nullopt);
+    HistoryTable expected;
+    QCOMPARE(parseHistory(version, expected), std::nullopt);
+    QCOMPARE(loaded(table), loaded(expected));
+    QCOMPARE(written, writes.size());
 }
 
 void TestHistoryLoad::drawable_data()
@@ -859,6 +960,12 @@ void TestHistoryLoad::messages_data()
     readFailed.problem = P::ReadError;
     readFailed.systemError = EIO;
     QTest::newRow("read failed") << readFailed << readFailedText.arg(u"（{detail}）"_s);
+    // Nothing to fix: another program is still writing.
+    QTest::newRow("keeps changing")
+        << HistoryError{K::KeepsChanging, 0, {}, 0}
+        << u"履歴ファイルがほかのプログラムで書き換えられている途中のため、読み込めません"
+           u"でした。\nファイル：{file}\n読み直すたびに、中身が変わっていました。\n"
+           u"書き換えが終わってから、もう一度「当たれ！！」を押してください。"_s;
 
     QTest::newRow("UTF-16") << HistoryError{K::Utf16, 1, {}, 0}
                             << u"履歴ファイルが UTF-16（Unicode テキスト）で保存されているため、"
@@ -870,6 +977,20 @@ void TestHistoryLoad::messages_data()
         << HistoryError{K::EmptyField, 12, {}, 3}
         << u"履歴ファイルの 12\u00A0行目の 3\u00A0列目に、数字がありません。\nファイル：{file}\n"
            u"数字を書き込むか、余分なカンマを消してください。\n"_s +
+               again;
+    // Not a seventh number missing: writing one would bring in the bonus number.
+    QTest::newRow("stray comma")
+        << HistoryError{K::StrayComma, 1, {}, 7}
+        << u"履歴ファイルの 1\u00A0行目の最後に、余分なカンマがあります。\nファイル：{file}\n"
+           u"行の最後のカンマを消してください（1\u00A0回分は本数字 6\u00A0つです）。\n"_s +
+               again;
+    // Not about full-width blanks: the blanks shown are tabs.
+    QTest::newRow("separated by tabs")
+        << HistoryError{K::TabSeparated, 1, u"5 10 19 23 29 37"_s, 1}
+        << u"履歴ファイルの 1\u00A0行目の「5 10 19 23 29 37」は、カンマではなくタブで区切られて"
+           u"います。\nファイル：{file}\n"
+           u"表計算ソフトで「CSV（コンマ区切り）」を選んで、保存し直してください。\n"
+           u"テキストエディターで直すときは、タブをすべてカンマに置き換えてください。\n"_s +
                again;
     const QString notAnInteger =
         u"履歴ファイルの %1\u00A0行目の「%2」は、数字として読めません。\nファイル：{file}\n%3"

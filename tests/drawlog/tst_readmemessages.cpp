@@ -99,7 +99,9 @@ QStringList programFirstLines()
         {K::Missing, 0, {}, 0},
         {K::Utf16, 1, {}, 0},
         {K::EmptyField, 2, {}, 3},
+        {K::StrayComma, 2, {}, 7},
         {K::NotAnInteger, 2, u"abc"_s, 3},
+        {K::TabSeparated, 1, u"5 10 19 23 29 37"_s, 1},
         {K::NotAnInteger, 1, u"本数字1"_s, 1},
         {K::OutOfRange, 2, u"40000"_s, 1},
         {K::OutOfRange, 2, u"-40000"_s, 1},
@@ -126,7 +128,7 @@ QStringList programFirstLines()
         error.fileType = problem == ReadProblem::NotAFile ? FileType::Folder : FileType::Regular;
         history << error;
     }
-    history << HistoryError{K::ReadFailed, 0, {}, 0};
+    history << HistoryError{K::ReadFailed, 0, {}, 0} << HistoryError{K::KeepsChanging, 0, {}, 0};
 
     QStringList messages;
     for (const HistoryError &error : history)

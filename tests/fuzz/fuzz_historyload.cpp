@@ -1,17 +1,17 @@
 // SPDX-FileCopyrightText: 2026 pikodane developers
 // SPDX-License-Identifier: MIT
 
-// Fuzz target: any bytes as the start of a history file, given to the parse that
-// loadHistoryFile runs on what it has read. The parse must never crash, hang or grow
-// without bound; whatever it says must hold together: the row count stays in the table,
-// an error names a line, its message names the file, a result does not depend on what
-// the table held before, and a drawable table gives six different numbers from its cells.
+// Fuzz target: any bytes as the start of a history file, given to parseHistory, which is
+// all that loadHistoryFile does with the bytes once it has read them in its one call. The
+// parse must never crash, hang or grow without bound; whatever it says must hold together:
+// the row count stays in the table, an error names a line, its message names the file, a
+// result does not depend on what the table held before, and a drawable table gives six
+// different numbers from its cells.
 
 #include "drawcommand.h"
 #include "fakes.h"
 #include "historyload.h"
 #include "historymessages.h"
-#include "historyparse.h"
 #include "historytable.h"
 #include "random.h"
 
@@ -80,9 +80,10 @@ bool sameRows(const HistoryTable &a, const HistoryTable &b)
 void checkError(const HistoryError &error)
 {
     check(error.line >= 1, "an error of the reader names a line from 1 on");
-    const bool fieldError = error.kind == HistoryErrorKind::EmptyField ||
-                            error.kind == HistoryErrorKind::NotAnInteger ||
-                            error.kind == HistoryErrorKind::OutOfRange;
+    const bool fieldError =
+        error.kind == HistoryErrorKind::EmptyField || error.kind == HistoryErrorKind::StrayComma ||
+        error.kind == HistoryErrorKind::NotAnInteger ||
+        error.kind == HistoryErrorKind::TabSeparated || error.kind == HistoryErrorKind::OutOfRange;
     check(!fieldError || error.count >= 1, "an error in a field names its column from 1 on");
     // A path with arg() markers and Japanese in it: the message must hold it unchanged.
     const QString path = QStringLiteral("/tmp/履歴 %1 %2/data/zenhonsuji.csv");
