@@ -71,6 +71,29 @@ configure_preset() {
     cmake --preset "$preset" -B "$dir" "$@" >/dev/null
 }
 
+# The time that the deliverables carry, in seconds since 1970 (SOURCE_DATE_EPOCH, as the
+# reproducible-builds work defines it), so that two builds of one commit give the same bytes:
+# as given in SOURCE_DATE_EPOCH, else the time of the work tree's last commit, else (in a tree
+# outside git) the time of the last entry of the Debian changelog.
+source_date_epoch() {
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        printf '%s\n' "$SOURCE_DATE_EPOCH"
+    elif [ "$(git -C "$PIKODANE_ROOT" rev-parse --show-toplevel 2>/dev/null)" = "$PIKODANE_ROOT" ]; then
+        git -C "$PIKODANE_ROOT" log -1 --format=%ct
+    else
+        dpkg-parsechangelog -l "$PIKODANE_ROOT/packaging/debian/changelog" -STimestamp
+    fi
+}
+
+# Prints each file's SHA-256 as sha256sum prints it (the hash, two spaces, the name), to the
+# standard error, so that the standard output keeps only the files' paths.
+say_checksums() {
+    local file
+    for file in "$@"; do
+        (cd "$(dirname "$file")" && sha256sum "$(basename "$file")") >&2
+    done
+}
+
 # Configures the build folder, then builds what changed.
 build_project() {
     configure_preset default "$PIKODANE_BUILD" "$@"
