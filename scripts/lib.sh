@@ -71,6 +71,12 @@ configure_preset() {
     cmake --preset "$preset" -B "$dir" "$@" >/dev/null
 }
 
+# Whether the project's folder is the top of a git work tree (and not a copy of it placed
+# inside another one).
+in_git_work_tree() {
+    [ "$(git -C "$PIKODANE_ROOT" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$PIKODANE_ROOT" && pwd -P)" ]
+}
+
 # The time that the deliverables carry, in seconds since 1970 (SOURCE_DATE_EPOCH, as the
 # reproducible-builds work defines it), so that two builds of one commit give the same bytes:
 # as given in SOURCE_DATE_EPOCH, else the time of the work tree's last commit, else (in a tree
@@ -78,7 +84,7 @@ configure_preset() {
 source_date_epoch() {
     if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
         printf '%s\n' "$SOURCE_DATE_EPOCH"
-    elif [ "$(git -C "$PIKODANE_ROOT" rev-parse --show-toplevel 2>/dev/null)" = "$PIKODANE_ROOT" ]; then
+    elif in_git_work_tree; then
         git -C "$PIKODANE_ROOT" log -1 --format=%ct
     else
         dpkg-parsechangelog -l "$PIKODANE_ROOT/packaging/debian/changelog" -STimestamp
@@ -92,6 +98,21 @@ say_checksums() {
     for file in "$@"; do
         (cd "$(dirname "$file")" && sha256sum "$(basename "$file")") >&2
     done
+}
+
+# copy_work_tree DEST: copies the work tree into the folder DEST, as git sees it (the files
+# it tracks or would track, as they are now, with their times); outside git, all but the
+# build folders.
+copy_work_tree() {
+    local target=$1
+    mkdir -p "$target"
+    if in_git_work_tree; then
+        (cd "$PIKODANE_ROOT" && git ls-files -co --exclude-standard -z |
+            xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
+            tar --null -T - -cf -) | tar -xf - -C "$target"
+    else
+        (cd "$PIKODANE_ROOT" && tar --exclude='./build*' -cf - .) | tar -xf - -C "$target"
+    fi
 }
 
 # Configures the build folder, then builds what changed.
