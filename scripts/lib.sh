@@ -115,6 +115,51 @@ copy_work_tree() {
     fi
 }
 
+# apt's entries for binary packages (deb), from either of its formats (deb822 .sources files
+# and one-line .list files), written as deb822 stanzas of URIs, Suites, Components and, where
+# the entry names one, Signed-By, each stanza followed by an empty line. Comments and stanzas
+# with Enabled: no are left out.
+apt_binary_sources() {
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        cat "$file"
+        echo
+    done | awk '
+        function flush() {
+            if (field["types"] ~ /(^|[ \t])deb([ \t]|$)/ && field["uris"] != "" &&
+                field["enabled"] !~ /^no/) {
+                print "URIs: " field["uris"]; print "Suites: " field["suites"]
+                print "Components: " field["components"]
+                if (field["signed-by"] != "") print "Signed-By: " field["signed-by"]
+                print ""
+            }
+            delete field; last = ""
+        }
+        /^#/ { next }
+        /^[ \t]*$/ { flush(); next }
+        /^[ \t]/ { if (last != "") field[last] = field[last] "\n" $0; next }
+        { name = tolower($0); sub(/:.*/, "", name); value = $0; sub(/^[^:]*:[ \t]*/, "", value)
+          field[name] = value; last = name }
+        END { flush() }'
+    # One-line entries: deb [options] URI SUITE COMPONENTS... Either file may be missing;
+    # cat still prints those that are there.
+    { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } | awk '
+        $1 == "deb" {
+            i = 2; signed = ""
+            if ($2 ~ /^\[/) {
+                for (; i <= NF; i++) {
+                    if ($i ~ /^\[?signed-by=/) { signed = $i; sub(/^\[?signed-by=/, "", signed); sub(/\]$/, "", signed) }
+                    if ($i ~ /\]$/) { i++; break }
+                }
+            }
+            components = $(i + 2); for (j = i + 3; j <= NF; j++) components = components " " $j
+            print "URIs: " $i; print "Suites: " $(i + 1); print "Components: " components
+            if (signed != "") print "Signed-By: " signed
+            print ""
+        }'
+}
+
 # Configures the build folder, then builds what changed.
 build_project() {
     configure_preset default "$PIKODANE_BUILD" "$@"
