@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 pikodane developers
 # SPDX-License-Identifier: MIT
-# Shared by the scripts in this folder: where things are, and installing what is missing.
+# Shared by the scripts in this folder and the tests' shell scripts: where things are,
+# installing what is missing, a virtual X display.
 # shellcheck shell=bash
 
 PIKODANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -47,6 +48,32 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
         "${missing[@]}" >/dev/null
+}
+
+# start_xvfb WIDTHxHEIGHT: starts Xvfb on a free display number, with one screen of that
+# size in 24-bit colour and no TCP, and exports DISPLAY for it (and unsets WAYLAND_DISPLAY,
+# so that Qt takes it). Stop it with stop_xvfb, best from the caller's exit trap. What Xvfb
+# says is shown when it does not start within 20 s.
+start_xvfb() {
+    local size=$1 fd number
+    PIKODANE_XVFB_LOG=$(mktemp "${TMPDIR:-/tmp}/pikodane-xvfb.XXXXXX")
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp >"$PIKODANE_XVFB_LOG" 2>&1 &
+    PIKODANE_XVFB_PID=$!
+    if ! read -r -t 20 number <&"$fd"; then
+        say "Xvfb did not start:"
+        cat "$PIKODANE_XVFB_LOG" >&2
+        return 1
+    fi
+    exec {fd}<&-
+    export DISPLAY=":$number"
+    unset WAYLAND_DISPLAY
+}
+
+stop_xvfb() {
+    [ -z "${PIKODANE_XVFB_PID:-}" ] || kill "$PIKODANE_XVFB_PID" 2>/dev/null || true
+    [ -z "${PIKODANE_XVFB_LOG:-}" ] || rm -f "$PIKODANE_XVFB_LOG"
+    PIKODANE_XVFB_PID= PIKODANE_XVFB_LOG=
 }
 
 # Generates the given locale (such as ja_JP.UTF-8) where it is not there yet; the tests of
