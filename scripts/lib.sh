@@ -73,7 +73,7 @@ start_xvfb() {
 stop_xvfb() {
     [ -z "${PIKODANE_XVFB_PID:-}" ] || kill "$PIKODANE_XVFB_PID" 2>/dev/null || true
     [ -z "${PIKODANE_XVFB_LOG:-}" ] || rm -f "$PIKODANE_XVFB_LOG"
-    PIKODANE_XVFB_PID= PIKODANE_XVFB_LOG=
+    PIKODANE_XVFB_PID='' PIKODANE_XVFB_LOG=''
 }
 
 # Generates the given locale (such as ja_JP.UTF-8) where it is not there yet; the tests of
