@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 pikodane developers
 # SPDX-License-Identifier: MIT
-# Shared by the scripts in this folder: where things are, and installing what is missing.
+# Shared by the scripts in this folder and the tests' shell scripts: where things are,
+# installing what is missing, a virtual X display.
 # shellcheck shell=bash
 
 PIKODANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -77,6 +78,32 @@ ensure_packages() {
         "${missing[@]}" >/dev/null
 }
 
+# start_xvfb WIDTHxHEIGHT: starts Xvfb on a free display number, with one screen of that
+# size in 24-bit colour and no TCP, and exports DISPLAY for it (and unsets WAYLAND_DISPLAY,
+# so that Qt takes it). Stop it with stop_xvfb, best from the caller's exit trap. What Xvfb
+# says is shown when it does not start within 20 s.
+start_xvfb() {
+    local size=$1 fd number
+    PIKODANE_XVFB_LOG=$(mktemp "${TMPDIR:-/tmp}/pikodane-xvfb.XXXXXX")
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp >"$PIKODANE_XVFB_LOG" 2>&1 &
+    PIKODANE_XVFB_PID=$!
+    if ! read -r -t 20 number <&"$fd"; then
+        say "Xvfb did not start:"
+        cat "$PIKODANE_XVFB_LOG" >&2
+        return 1
+    fi
+    exec {fd}<&-
+    export DISPLAY=":$number"
+    unset WAYLAND_DISPLAY
+}
+
+stop_xvfb() {
+    [ -z "${PIKODANE_XVFB_PID:-}" ] || kill "$PIKODANE_XVFB_PID" 2>/dev/null || true
+    [ -z "${PIKODANE_XVFB_LOG:-}" ] || rm -f "$PIKODANE_XVFB_LOG"
+    PIKODANE_XVFB_PID='' PIKODANE_XVFB_LOG=''
+}
+
 # Generates the given locale (such as ja_JP.UTF-8) where it is not there yet; the tests of
 # what the program says under a Japanese locale need it. Needs the package locales.
 ensure_locale() {
@@ -97,6 +124,95 @@ configure_preset() {
     local preset=$1 dir=$2
     shift 2
     cmake --preset "$preset" -B "$dir" "$@" >/dev/null
+}
+
+# Whether the project's folder is the top of a git work tree (and not a copy of it placed
+# inside another one).
+in_git_work_tree() {
+    [ "$(git -C "$PIKODANE_ROOT" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$PIKODANE_ROOT" && pwd -P)" ]
+}
+
+# The time that the deliverables carry, in seconds since 1970 (SOURCE_DATE_EPOCH, as the
+# reproducible-builds work defines it), so that two builds of one commit give the same bytes:
+# as given in SOURCE_DATE_EPOCH, else the time of the work tree's last commit, else (in a tree
+# outside git) the time of the last entry of the Debian changelog.
+source_date_epoch() {
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        printf '%s\n' "$SOURCE_DATE_EPOCH"
+    elif in_git_work_tree; then
+        git -C "$PIKODANE_ROOT" log -1 --format=%ct
+    else
+        dpkg-parsechangelog -l "$PIKODANE_ROOT/packaging/debian/changelog" -STimestamp
+    fi
+}
+
+# Prints each file's SHA-256 as sha256sum prints it (the hash, two spaces, the name), to the
+# standard error, so that the standard output keeps only the files' paths.
+say_checksums() {
+    local file
+    for file in "$@"; do
+        (cd "$(dirname "$file")" && sha256sum "$(basename "$file")") >&2
+    done
+}
+
+# copy_work_tree DEST: copies the work tree into the folder DEST, as git sees it (the files
+# it tracks or would track, as they are now, with their times); outside git, all but the
+# build folders.
+copy_work_tree() {
+    local target=$1
+    mkdir -p "$target"
+    if in_git_work_tree; then
+        (cd "$PIKODANE_ROOT" && git ls-files -co --exclude-standard -z |
+            xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
+            tar --null -T - -cf -) | tar -xf - -C "$target"
+    else
+        (cd "$PIKODANE_ROOT" && tar --exclude='./build*' -cf - .) | tar -xf - -C "$target"
+    fi
+}
+
+# apt's entries for binary packages (deb), from either of its formats (deb822 .sources files
+# and one-line .list files), written as deb822 stanzas of URIs, Suites, Components and, where
+# the entry names one, Signed-By, each stanza followed by an empty line. Comments and stanzas
+# with Enabled: no are left out.
+apt_binary_sources() {
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        cat "$file"
+        echo
+    done | awk '
+        function flush() {
+            if (field["types"] ~ /(^|[ \t])deb([ \t]|$)/ && field["uris"] != "" &&
+                field["enabled"] !~ /^no/) {
+                print "URIs: " field["uris"]; print "Suites: " field["suites"]
+                print "Components: " field["components"]
+                if (field["signed-by"] != "") print "Signed-By: " field["signed-by"]
+                print ""
+            }
+            delete field; last = ""
+        }
+        /^#/ { next }
+        /^[ \t]*$/ { flush(); next }
+        /^[ \t]/ { if (last != "") field[last] = field[last] "\n" $0; next }
+        { name = tolower($0); sub(/:.*/, "", name); value = $0; sub(/^[^:]*:[ \t]*/, "", value)
+          field[name] = value; last = name }
+        END { flush() }'
+    # One-line entries: deb [options] URI SUITE COMPONENTS... Either file may be missing;
+    # cat still prints those that are there.
+    { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } | awk '
+        $1 == "deb" {
+            i = 2; signed = ""
+            if ($2 ~ /^\[/) {
+                for (; i <= NF; i++) {
+                    if ($i ~ /^\[?signed-by=/) { signed = $i; sub(/^\[?signed-by=/, "", signed); sub(/\]$/, "", signed) }
+                    if ($i ~ /\]$/) { i++; break }
+                }
+            }
+            components = $(i + 2); for (j = i + 3; j <= NF; j++) components = components " " $j
+            print "URIs: " $i; print "Suites: " $(i + 1); print "Components: " components
+            if (signed != "") print "Signed-By: " signed
+            print ""
+        }'
 }
 
 # Configures the build folder, then builds what changed.

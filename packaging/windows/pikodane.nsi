@@ -1,7 +1,7 @@
 ﻿; SPDX-FileCopyrightText: 2026 pikodane developers
 ; SPDX-License-Identifier: MIT
 ; The installer of pikodane for Windows, for the current user, without administrator rights.
-; scripts/windows makes it from the portable folder:
+; The build's pikodane_installer target makes it from the portable folder (installer.cmake):
 ;   makensis -DVERSION=1.0.0 -DDIST=<folder> -DLISTS=<folder> -DOUTFILE=<setup.exe> pikodane.nsi
 ; LISTS holds install.nsh and uninstall.nsh: the folder's files, one by one, so that the
 ; uninstaller removes exactly what the installer put there.

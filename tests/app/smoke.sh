@@ -13,15 +13,12 @@ for tool in Xvfb xdotool python3; do
         { echo "skipped: $tool is not installed (sudo apt-get install xvfb xdotool python3)"; exit 77; }
 done
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/lib.sh"
 work=$(mktemp -d)
-trap 'kill "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 number <&"$fd" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$number"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_xvfb 1024x768
+unset QT_QPA_PLATFORM
 
 start() {
     (cd "$work" && exec "$program" "$@") >"$work/out.log" 2>&1 &
