@@ -224,8 +224,14 @@ private:
     bool fail(HistoryErrorKind kind, int line, QString text, int count = 0,
               std::optional<char32_t> hidden = std::nullopt)
     {
-        m_error = HistoryError{kind, line, std::move(text), count};
-        m_error->hiddenCharacter = hidden;
+        // emplace, not assignment: GCC 14 sees the optional's old value as maybe
+        // uninitialised in a move assignment into it (-Wmaybe-uninitialized).
+        HistoryError &error = m_error.emplace();
+        error.kind = kind;
+        error.line = line;
+        error.text = std::move(text);
+        error.count = count;
+        error.hiddenCharacter = hidden;
         return false;
     }
 
