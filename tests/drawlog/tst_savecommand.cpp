@@ -418,14 +418,14 @@ void SaveCommandTest::problemMessages_data()
     const QString readOnly =
         u"保存先のドライブが読み取り専用のため、保存できませんでした。\nファイル："_s + path +
         u"\n理由：ドライブが読み取り専用になっています"_s + code(EROFS) + u"。\n"_s + unchanged +
-        u"\nこのフォルダーを書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーし、"_s
+        u"\nこのフォルダーを書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーし、"
         u"コピーしたフォルダーから pikodane を起動し直してください。\n"_s;
     QTest::newRow("read-only medium, Linux")
         << failed(AppendStep::Open, AppendProblem::ReadOnly, EROFS) << S::Linux
         << readOnly + u"デスクトップのメニューから起動したときは、ホームフォルダーに保存します。"_s;
     QTest::newRow("read-only medium, Windows")
         << failed(AppendStep::Open, AppendProblem::ReadOnly, EROFS) << S::Windows
-        << readOnly + u"スタートメニューから起動したときは、ドキュメントの「pikodane」フォルダー"_s
+        << readOnly + u"スタートメニューから起動したときは、ドキュメントの「pikodane」フォルダー"
                       u"に保存します。"_s;
     QTest::newRow("lease held at open")
         << failed(AppendStep::Open, AppendProblem::InUse, EWOULDBLOCK) << S::Linux
