@@ -34,6 +34,10 @@ PIKODANE_CHECK_PACKAGES=("${PIKODANE_FUZZ_PACKAGES[@]}" clang-tidy cppcheck libb
 PIKODANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev perl wine64
     xvfb xauth nsis zip qt6-translations-l10n)
 
+# What scripts/release-check needs on this machine: debootstrap makes the other release's
+# roots; the program started there shows its window on this machine's virtual display.
+PIKODANE_RELEASE_PACKAGES=(debootstrap debian-archive-keyring xvfb xauth xdotool python3 dpkg-dev file)
+
 say() { printf 'pikodane: %s\n' "$*" >&2; }
 
 # Whether the user reads Japanese, as the program decides it: the locale for messages, as

@@ -81,7 +81,8 @@ bool matches(const Row &row, const QString &line)
 {
     if (pattern(row.sentence).match(line).hasMatch())
         return true;
-    for (const QString &variant : row.variants)
+    // The variant put in for each run of up to 12 characters of the sentence.
+    const auto withVariant = [&row, &line](const QString &variant) {
         for (qsizetype from = 0; from < row.sentence.size(); ++from)
             for (qsizetype length = 1; length <= 12 && from + length <= row.sentence.size();
                  ++length) {
@@ -89,7 +90,9 @@ bool matches(const Row &row, const QString &line)
                 if (pattern(changed.replace(from, length, variant)).match(line).hasMatch())
                     return true;
             }
-    return false;
+        return false;
+    };
+    return std::any_of(row.variants.cbegin(), row.variants.cend(), withVariant);
 }
 
 QStringList programFirstLines()

@@ -435,18 +435,18 @@ void SaveCommandTest::problemMessages_data()
     const QString readOnly =
         u"保存先のドライブが読み取り専用のため、保存できませんでした。\nファイル："_s + path +
         u"\n理由：ドライブが読み取り専用になっています"_s + code(EROFS) + u"。\n"_s + unchanged +
-        u"\n作業フォルダーを、書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーして"_s
+        u"\n作業フォルダーを、書き込めるドライブ（パソコンの内蔵ディスクなど）にコピーして"
         u"ください。\nコピーしたフォルダーから pikodane を起動し直すと、そこに保存します。"_s;
     const AppendFailure readOnlyDrive = failed(AppendStep::Open, AppendProblem::ReadOnly, EROFS);
     QTest::newRow("read-only drive, Linux, a terminal's folder")
         << readOnlyDrive << linuxTerminal
-        << readOnly + u"\nまたは、デスクトップのメニューから起動すれば、ホームフォルダーに"_s
+        << readOnly + u"\nまたは、デスクトップのメニューから起動すれば、ホームフォルダーに"
                       u"保存します。"_s;
     QTest::newRow("read-only drive, Linux, the home folder")
         << readOnlyDrive << linuxHome << readOnly;
     QTest::newRow("read-only drive, Windows, installed")
         << readOnlyDrive << onWindows(F::Other, true)
-        << readOnly + u"\nまたは、スタートメニューから起動すれば、ドキュメントの「pikodane」"_s
+        << readOnly + u"\nまたは、スタートメニューから起動すれば、ドキュメントの「pikodane」"
                       u"フォルダーに保存します。"_s;
     QTest::newRow("read-only drive, Windows, from the Start menu")
         << readOnlyDrive << onWindows(F::StartMenuFolder, true) << readOnly;
@@ -462,7 +462,7 @@ void SaveCommandTest::problemMessages_data()
     QTest::newRow("folder not writable, the zip's folder")
         << folderRefuses << onWindows(F::ProgramFolder, false)
         << message({folderNotWritable[0], folderNotWritable[1],
-                    u"pikodane のフォルダーごと、ドキュメントなど書き込めるフォルダーに移して、"_s
+                    u"pikodane のフォルダーごと、ドキュメントなど書き込めるフォルダーに移して、"
                     u"そこから pikodane を起動し直してください。"_s},
                    EACCES, noLog);
     QTest::newRow("folder not writable, Windows, another folder")

@@ -100,7 +100,7 @@ void SaveFaultsTest::saveFailsHalfway_data()
     const QString asBefore = u"\nログファイルは変更されていません。"_s;
 
     const QString mayRemain =
-        u"\n書きかけの行を取り消せなかったため、その行がログファイルの末尾に残っている可能性が"_s
+        u"\n書きかけの行を取り消せなかったため、その行がログファイルの末尾に残っている可能性が"
         u"あります"_s;
     const QString cannotWrite = u"ディスクの空き容量が足りないため、保存できませんでした。\n"_s;
     const QString cannotSync =
