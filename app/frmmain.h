@@ -47,10 +47,13 @@ private:
 
     // The controls and menus, under the names the program has always had (which are also
     // their object names):
-    QPushButton *cmdatare = nullptr; // 「当たれ！！」: the draw button (command "atare")
-    std::array<QLineEdit *, pikodane::NumberBoxes::count> txtnumber{}; // the six number boxes
-    QLineEdit *txtbikou = nullptr; // the note box (備考, bikou)
-    QLabel *Label1 = nullptr;      // 「備考：」, the note box's label
+    // 「当たれ！！」: the draw button (command "atare")
+    QPushButton *cmdatare = nullptr;
+    // the six number boxes
+    std::array<QLineEdit *, pikodane::NumberBoxes::count> txtnumber{};
+    // the note box (備考, bikou) and its label 「備考：」
+    QLineEdit *txtbikou = nullptr;
+    QLabel *Label1 = nullptr;
 
     QMenu *open = nullptr;    // ファイル(F): the file menu
     QAction *seve = nullptr;  // 保存(S): save (seve.txt, the log, is named the same)

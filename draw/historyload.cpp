@@ -97,7 +97,9 @@ private:
         while (!m_ended)
             if (!field())
                 return false;
-        return m_column == 0 || failEndsInsideRecord();
+        if (m_column != 0)
+            return failEndsInsideRecord();
+        return true;
     }
 
     // The field that starts at m_position, and what closes it: a comma, a line end, or the
