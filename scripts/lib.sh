@@ -18,7 +18,7 @@ PIKODANE_PACKAGE_PACKAGES=(dpkg-dev file)
 # and friends (e2fsprogs), mkfs.xfs and mkfs.btrfs. The Wayland test's headless compositor
 # (weston, with its screenshooter) and Qt's Wayland plugin (qt6-wayland), both named alike
 # on Debian 12 and 13.
-PIKODANE_TEST_PACKAGES=(xvfb xauth xdotool python3 strace "${PIKODANE_PACKAGE_PACKAGES[@]}"
+PIKODANE_TEST_PACKAGES=(xvfb xdotool python3 strace "${PIKODANE_PACKAGE_PACKAGES[@]}"
     desktop-file-utils lintian appstream locales man-db groff-base e2fsprogs xfsprogs btrfs-progs
     weston qt6-wayland)
 # The fuzz build: clang and its sanitizer runtimes. The unversioned names follow the
@@ -32,11 +32,11 @@ PIKODANE_CHECK_PACKAGES=("${PIKODANE_FUZZ_PACKAGES[@]}" clang-tidy cppcheck libb
 # (apt-get source unpacks with dpkg-source), Wine on a virtual X display for the tests,
 # NSIS and zip for the installer and the zip, Qt's Japanese catalog for both.
 PIKODANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev perl wine64
-    xvfb xauth nsis zip qt6-translations-l10n)
+    xvfb nsis zip qt6-translations-l10n)
 
 # What scripts/release-check needs on this machine: debootstrap makes the other release's
 # roots; the program started there shows its window on this machine's virtual display.
-PIKODANE_RELEASE_PACKAGES=(debootstrap debian-archive-keyring xvfb xauth xdotool python3 dpkg-dev file)
+PIKODANE_RELEASE_PACKAGES=(debootstrap debian-archive-keyring xvfb xdotool python3 dpkg-dev file)
 
 say() { printf 'pikodane: %s\n' "$*" >&2; }
 

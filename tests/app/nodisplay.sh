@@ -22,9 +22,9 @@ failures=0
 
 # A display number that no X server here answers on: no socket file, no lock and no
 # abstract socket (which a server also listens on, and which a private /tmp does not hide).
-# Servers started meanwhile (xvfb-run -a takes the first free number from 99, Xvfb
-# -displayfd the first from 0, as the other tests and scripts/test's stages beside this one
-# do) must not take it before the checks below, so the search starts far above them.
+# Servers started meanwhile (Xvfb -displayfd takes the first free number from 0, as the
+# other tests and scripts/test's stages beside this one start it) must not take it before
+# the checks below, so the search starts far above them.
 dead=4099
 while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ] ||
     grep -q "@/tmp/.X11-unix/X$dead\$" /proc/net/unix 2>/dev/null; do
